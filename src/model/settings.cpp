@@ -1,0 +1,9 @@
+#include "model/settings.h"
+
+namespace tandrel {
+
+std::optional<Settings> FindSettings(Database& program) {
+  return Find<Settings>(program, "WHERE trim(AppName) = ?", kSettingsAppName);
+}
+
+}  // namespace tandrel
