@@ -1,0 +1,28 @@
+// Plain-text e-mail over SMTP.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace tandrel {
+
+struct MailAccount {
+  std::string host;            // "host" or "host:port"
+  std::string user_name = {};  // Empty for a server that needs no logon.
+  std::string password = {};   // In the clear.
+  std::string from_address;
+  std::string from_name = {};
+  std::chrono::milliseconds timeout = std::chrono::seconds(30);  // For the whole exchange.
+};
+
+struct Email {
+  std::string subject;
+  std::string body;        // Its lines may end in CR, LF or both.
+  std::string recipients;  // Separated by commas.
+};
+
+// Empty when the server has taken the mail for every recipient; otherwise the reason. When the server offers STARTTLS
+// it is used, and the server's certificate is verified.
+[[nodiscard]] std::string SendSMTPEmail(const Email& email, const MailAccount& account);
+
+}  // namespace tandrel

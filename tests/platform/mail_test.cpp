@@ -1,0 +1,106 @@
+#include "platform/mail.h"
+
+#include <gmock/gmock.h>
+
+#include "support/mail_server.h"
+#include "support/temp_folder.h"
+
+namespace tandrel {
+namespace {
+
+using testing::AllOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+const Email kEmail{.subject = "Report", .body = "All is well.", .recipients = "ann@example.org"};
+
+MailAccount AccountAt(const std::string& host) { return {.host = host, .from_address = "site@example.org"}; }
+
+TEST(Mail, ReachesEveryRecipientWithProperLineEnds) {
+  const MailServer server;
+  const Email email{"Report", "one\r \rtwo\n.\r\nthree", "ann@example.org,, bob@example.org,"};
+
+  EXPECT_EQ(SendSMTPEmail(email, AccountAt(server.Host())), "");
+
+  EXPECT_THAT(server.Received(),
+              AllOf(StartsWith("site@example.org > ann@example.org,bob@example.org\n"), HasSubstr("Subject: Report\n"),
+                    EndsWith("\n\none\r\n \r\ntwo\r\n.\r\nthree\r\n")));
+}
+
+TEST(Mail, CarriesAnyCharacterAndAnyLengthOfLine) {
+  const MailServer server;
+  MailAccount account = AccountAt(server.Host());
+  account.from_name = "Kühlhaus Süd";
+  const std::string subject = "Tāmaki Makaurau, Ōpōtiki, Whakatāne āāāāāāāāāāāāāāāāāāāāāāāāāā";
+  const std::string body = "ā" + std::string(2000, 'x');
+
+  EXPECT_EQ(SendSMTPEmail({subject, body, "ann@example.org"}, account), "");
+
+  EXPECT_THAT(server.Received(), AllOf(HasSubstr("From: Kühlhaus Süd <site@example.org>\n"),
+                                       HasSubstr("Subject: " + subject + "\n"), EndsWith(body + "\r\n")));
+}
+
+TEST(Mail, LineBreakCannotAddAHeaderOrACommand) {
+  const MailServer server;
+  MailAccount account = AccountAt(server.Host());
+  account.from_name = "Site\r\nBcc: eve@example.org";
+
+  EXPECT_EQ(SendSMTPEmail({"Report\r\nBcc: eve@example.org", "Text", "ann@example.org"}, account), "");
+  EXPECT_THAT(server.Received(), Not(HasSubstr("\nBcc:")));
+
+  EXPECT_THAT(SendSMTPEmail({"Report", "Text", "ann@example.org\r\nBcc:eve@example.org"}, account),
+              StartsWith("Invalid recipient address"));
+  account.from_address += "\nBcc:eve@example.org";
+  EXPECT_THAT(SendSMTPEmail(kEmail, account), StartsWith("Invalid sender address"));
+}
+
+TEST(Mail, LogsOnWithTheAccountsPassword) {
+  const MailServer server({.logon = "site:p@ss:word"});
+  MailAccount account = AccountAt(server.Host());
+  account.user_name = "site";
+  account.password = "wrong";
+  EXPECT_NE(SendSMTPEmail(kEmail, account), "");
+  EXPECT_EQ(server.Received(), "");
+
+  account.password = "p@ss:word";
+  EXPECT_EQ(SendSMTPEmail(kEmail, account), "");
+}
+
+TEST(Mail, StartsTlsWhenOfferedAndDistrustsAnUnknownCertificate) {
+  const TempFolder folder;
+  const std::string pem = folder / "server.pem";
+  ASSERT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "ed25519", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+                        pem, "-out", pem})
+                .status,
+            0);
+  const MailServer server({.certificate = pem});
+
+  EXPECT_THAT(SendSMTPEmail(kEmail, AccountAt(server.Host())), HasSubstr("certificate"));
+  EXPECT_EQ(server.Received(), "");
+}
+
+TEST(Mail, MailThatWasNotTakenGivesTheReason) {
+  const MailServer server;
+  EXPECT_EQ(SendSMTPEmail(kEmail, AccountAt(" ")), "Empty Parameters");
+  EXPECT_EQ(SendSMTPEmail({"Report", "Text", ","}, AccountAt(server.Host())), "Empty Parameters");
+  EXPECT_THAT(SendSMTPEmail({"Report", "Text", "nobody@example.org"}, AccountAt(server.Host())), HasSubstr("550"));
+  EXPECT_THAT(SendSMTPEmail(kEmail, AccountAt("127.0.0.1:" + std::to_string(FreePort()))), HasSubstr("connect"));
+}
+
+TEST(Mail, SilentServerEndsInATimeOut) {
+  const int port = FreePort();
+  ChildProcess silent({kPython, "-c",
+                       "import signal, socket, sys; s = socket.create_server(('127.0.0.1', int(sys.argv[1])));"
+                       "signal.pause()",
+                       std::to_string(port)});
+  silent.WaitUntilListening(port);
+  MailAccount account = AccountAt("127.0.0.1:" + std::to_string(port));
+  account.timeout = std::chrono::milliseconds(200);
+
+  EXPECT_THAT(SendSMTPEmail(kEmail, account), testing::ContainsRegex("[Tt]ime(d )?out"));
+}
+
+}  // namespace
+}  // namespace tandrel
