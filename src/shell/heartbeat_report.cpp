@@ -1,0 +1,94 @@
+#include "shell/heartbeat_report.h"
+
+#include <fmt/format.h>
+
+#include "model/logs.h"
+#include "platform/text.h"
+#include "shell/scheduled_break.h"
+#include "shell/version.h"
+
+namespace tandrel {
+namespace {
+
+constexpr char kGap[] = " \r \r";
+constexpr char kMakersWebAddress[] = "www.halvern.example";
+
+struct Age {
+  int64_t days = 0;
+  int64_t hours = 0;
+  int64_t minutes = 0;
+};
+
+// A unit is only used once it is passed: exactly an hour is "60 minutes".
+Age AgeOf(std::chrono::seconds elapsed) {
+  Age age{.minutes = std::chrono::floor<std::chrono::minutes>(elapsed).count()};
+  if (age.minutes > 1440) {
+    age.days = age.minutes / 1440;
+    age.minutes %= 1440;
+  }
+  if (age.minutes > 60) {
+    age.hours = age.minutes / 60;
+    age.minutes %= 60;
+  }
+  return age;
+}
+
+std::string InWords(const Age& age) {
+  std::string text;
+  if (age.days > 0) text += AST(age.days) + " day(s), ";
+  if (age.hours > 0) text += AST(age.hours) + " hour(s), ";
+  return text + AST(age.minutes) + " minutes ago";
+}
+
+std::string SiteList(const Settings& settings, Database& program, DateTime now) {
+  const Cursor sites =
+      program.Query(fmt::format("SELECT trim(SiteID) AS Site, MAX(StartTime) AS Heard FROM MsgLog WHERE Type = '{}' "
+                                "GROUP BY Site ORDER BY Heard DESC, Site",
+                                kLogHeartbeat));
+  if (sites.empty()) {
+    return fmt::format(
+        "The replication status as at {} is as follows:\r \r"
+        " No heartbeat entries found for any site that replicates to {}.\r",
+        now.Shown(), settings.SystemID);
+  }
+
+  std::string list = fmt::format("Latest site replication times as at {} are as follows:\r{}", now.Shown(), kGap);
+  for (const Row& site : sites) {
+    const DateTime heard = site.Moment("Heard");
+    const Age age = AgeOf(now - heard);
+    if (settings.HeartbeatExpiry > 0 && age.days > settings.HeartbeatExpiry) continue;
+    list += fmt::format("{}\t\t{}\t\t{}\r \r", PAT(site.Text("Site"), 4), heard.Shown(), InWords(age));
+  }
+  return list;
+}
+
+}  // namespace
+
+Email HeartbeatReport(const Installation& installation, Database& program) {
+  const Settings& settings = installation.licensee;
+  const DateTime now = installation.clock.Now();
+
+  std::string body = fmt::format("This is an automated message - DO NOT reply to this message.\r{}", kGap);
+  if (settings.UseRepSchedule && IsScheduledBreak(program, now)) {
+    body += fmt::format("NOTE: This system is currently taking a scheduled break.\r{}", kGap);
+  }
+  body += SiteList(settings, program, now);
+  body += fmt::format("{}[Created by {} {} - Version {} -  Halvern Software Ltd - {}]", kGap, kAppName, kSeasonYear,
+                      kAppVersion, kMakersWebAddress);
+
+  return {.subject = "Tandrel Heartbeat Notification - " + settings.SystemID,
+          .body = body,
+          .recipients = ReplaceAll(settings.HrtBtEmailAddresses, "\n\r", ",")};
+}
+
+void CheckForHeartbeat(const Installation& installation, Database& program) {
+  const Settings& settings = installation.licensee;
+  const MailAccount account{.host = settings.SmtpHost,
+                            .user_name = settings.SmtpUserName,
+                            .password = installation.Key().Unseal(settings.SmtpPassword),
+                            .from_address = settings.EmailFromAddress,
+                            .from_name = settings.EmailFromName};
+  std::ignore = SendSMTPEmail(HeartbeatReport(installation, program), account);
+}
+
+}  // namespace tandrel
