@@ -76,6 +76,7 @@ class Database {
   bool InTransaction() const;
 
  private:
+  friend class ScriptSql;
   friend class Table;
   friend class Transaction;
 
