@@ -1,0 +1,148 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "model/action_msg.h"
+#include "model/catalogue.h"
+#include "model/logs.h"
+#include "model/secret_columns.h"
+#include "support/test_installation.h"
+
+namespace tandrel {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// A blank row reads as the blank record, and a record fills every column.
+template <Record... Records>
+void ExpectRecordsMatchTables(Database& database) {
+  const auto expect_match = [&]<Record T>(const T& blank) {
+    SCOPED_TRACE(T::kTable);
+    const Table table(database, T::kTable);
+    const Fields fields = ToFields(blank);
+    EXPECT_EQ(std::distance(fields.begin(), fields.end()), std::ssize(table.layout()));
+    for (const auto& [name, value] : fields) {
+      const Cell::Kind kind = value.cell().kind();
+      const Column& column = table.layout()[table.layout().IndexOf(name)];
+      EXPECT_EQ(kind == Cell::Kind::kText, column.Blank().kind() == Cell::Kind::kText) << name;
+      EXPECT_EQ(kind == Cell::Kind::kDecimal, column.type == ColumnType::kDecimal) << name;
+    }
+    const T inserted = Insert(database, blank);
+    EXPECT_EQ(Find<T>(database, "WHERE rowid = ?", inserted.rowid), inserted);
+  };
+  (expect_match(Records()), ...);
+}
+
+std::string PlanOf(Database& database, const std::string& query) {
+  std::string plan;
+  const std::vector<Value> parameters(std::ranges::count(query, '?'));
+  for (const Row& step : database.Query("EXPLAIN QUERY PLAN " + query, parameters)) plan += step.Text("detail") + "\n";
+  return plan;
+}
+
+struct Lookup {
+  std::string query;
+  std::string index;
+};
+
+void ExpectIndexed(Database& database, std::initializer_list<Lookup> lookups) {
+  for (const auto& [query, index] : lookups) {
+    EXPECT_THAT(PlanOf(database, "SELECT * FROM " + query), HasSubstr("INDEX " + index)) << query;
+  }
+}
+
+TEST(Schema, RecordsAgreeWithTheirTables) {
+  TestInstallation world;
+  ExpectRecordsMatchTables<Settings, UserRow, CompIDRow, SystemIDsRow, WebServiceRow, QZSystemsRow, SiteRow, SitesRow,
+                           RepTablesRow, ErrorTypeRow, ScheduleRow, ActionMsgRow, ReconDataRow, RevRepPalletsRow,
+                           MsgLogRow, TableLogRow, ErrorLogRow, ErrorsRow, ErrorMainRow, ErrorRecordsRow, TablesRow,
+                           ChangLogRow, RptCritRow, RptFrmtRow>(world.program());
+  ExpectRecordsMatchTables<PackhouseSystem>(world.AddPackhouse("CS01").database());
+}
+
+TEST(Schema, SettingsOfAnOlderFileTakeTheirDefaults) {
+  TestInstallation world;
+  for (const char* column : {"MultiRun", "ErrorSystemID", "ErrorResetTimeout", "TandrelSenderRetryPeriod",
+                             "TandrelSenderRetryInterval", "TandrelServerRetryPeriod", "TandrelServerRetryInterval"}) {
+    world.program().ExecuteScript(fmt::format("ALTER TABLE System DROP COLUMN {}", column));
+  }
+  const Settings settings = FindSettings(world.program()).value();
+  EXPECT_EQ(settings.ErrorResetTimeout, 120);
+  EXPECT_EQ(settings.TandrelSenderRetryPeriod, 1.5);
+  EXPECT_EQ(settings.TandrelServerRetryPeriod, 0);
+}
+
+TEST(Schema, EveryPasswordIsAKnownSecretWithRoomForItsProtectedForm) {
+  TestInstallation world;
+  size_t secrets = 0;
+  for (const std::string& name : world.program().TableNames()) {
+    const Table table(world.program(), name);
+    for (const Column& column : table.layout().columns()) {
+      if (!column.name.ends_with("Password") && !column.name.ends_with("AccessCode")) continue;
+      ++secrets;
+      EXPECT_TRUE(IsSecretColumn(Upper(name), Lower(column.name))) << column.name;
+      EXPECT_EQ(column.type, ColumnType::kMemo) << column.name;
+    }
+  }
+  EXPECT_EQ(secrets, SecretColumns().size());
+}
+
+TEST(Schema, ACycleNeverScansTheLogsOrTheQueue) {
+  TestInstallation world;
+  ExpectIndexed(
+      world.program(),
+      {{fmt::format("ActionMsg WHERE {} ORDER BY MsgType, Created", kIsTask), "ActionMsg_Tasks"},
+       {fmt::format("ActionMsg WHERE {} AND MsgSubType = ? ORDER BY Created", kIsOpenMessage), "ActionMsg_Open"},
+       {"ActionMsg WHERE RepTransID = ?", "ActionMsg_RepTransID"},
+       {"(SELECT max(HOMsgNumber) FROM ActionMsg)", "ActionMsg_HOMsgNumber"},
+       {"MsgLog WHERE Type = ? AND SiteID = ? AND RepMsg = ?", "MsgLog_MsgLogID"},
+       {"(SELECT max(StopTime) FROM MsgLog WHERE Type = ? AND SiteID = ?)", "MsgLog_LastStop"},
+       {"(SELECT max(StartTime) FROM MsgLog WHERE Type = ? AND SiteID = ?)", "MsgLog_LastStart"},
+       {"TableLog WHERE RepMsg = ? AND SiteID = ? ORDER BY LogNo", "TableLog_RepMsg"},
+       {"ReconData WHERE MsgRepID = ?", "ReconData_ReconID"}});
+}
+
+TEST(Schema, AVisitReadsOnlyTheRowsThatConcernIt) {
+  TestInstallation world;
+  ExpectIndexed(world.AddPackhouse("CS01").database(),
+                {{"PCS WHERE RepBatch = 0 AND Site = ? AND TransNo > ? ORDER BY TransNo", "PCS_Waiting"},
+                 {"BINS WHERE RepBatch = 0 AND BinPH = ? AND Bin > ? ORDER BY Bin", "BINS_Waiting"},
+                 {"CSROOMTEMP WHERE RepBatch <= 0 AND TransNo > ? ORDER BY TransNo", "CSROOMTEMP_Waiting"},
+                 {"QMTRANS WHERE RepBatch = 0 AND TransNo > ? ORDER BY TransNo", "QMTRANS_Waiting"},
+                 {"DelTrans WHERE RepBatch = 0 AND upper(\"Table\") = ? ORDER BY DelTransNo", "DelTrans_Waiting"},
+                 {"PCS WHERE RepBatch = 0 AND Site = ? AND LO_Type = 'TP' AND LO_Reference = ?", "PCS_LoadOut"},
+                 {"PCS WHERE RecordType = 'GS' AND PackRun = ? ORDER BY Pallet", "PCS_PackRun"},
+                 {"PSRSTATUS WHERE AutoDone = 0 ORDER BY PSRStatus", "PSRSTATUS_Open"},
+                 {"CENTRALAPPLY WHERE DoneAll = 0 ORDER BY ApplyLogID", "CENTRALAPPLY_Open"}});
+}
+
+TEST(Schema, EveryTableToReplicateIsInTheStandInWithItsIndexes) {
+  TestInstallation world;
+  Database& packhouse = world.AddPackhouse("CS01").database();
+  for (const RepTablesRow& entry : world.Rows<RepTablesRow>("WHERE RepTable <> 'BINSNSS'")) {
+    ExpectIndexed(packhouse, {{entry.RepTable + " WHERE RepTransID = ?", entry.RepTable + "_RepTransID"},
+                              {entry.RepTable + " WHERE RepBatch = 0", entry.RepTable + "_Waiting"}});
+  }
+}
+
+TEST(Schema, TheCatalogueListsEveryTableWithAnIndexedSortColumn) {
+  TestInstallation world;
+  const auto catalogue = world.Rows<TablesRow>();
+  EXPECT_EQ(catalogue.size(), world.program().TableNames().size());
+  for (const TablesRow& entry : catalogue) {
+    const std::string order = entry.IndexTag.empty() ? "rowid" : Quoted(entry.IndexTag);
+    EXPECT_THAT(PlanOf(world.program(), fmt::format("SELECT * FROM {} ORDER BY {}", entry.Table, order)),
+                Not(HasSubstr("TEMP B-TREE")))
+        << entry.Table;
+  }
+}
+
+TEST(Network, AShortSystemIDIsPaddedInALinksKey) {
+  TestInstallation world;
+  world.AddLink({.SystemID = "AB", .Site = "CD", .Destination = "HO01"});
+  EXPECT_EQ(FindLink(world.program(), "AB  -CD  ").value().SiteID, MakeSiteID(" AB", "CD "));
+  EXPECT_EQ(MakeSiteID("CS01", "TEPU"), "CS01-TEPU");
+}
+
+}  // namespace
+}  // namespace tandrel
