@@ -69,20 +69,23 @@ void Show(const Installation& installation, const ErrorLogRow& row, int number_w
   }
 }
 
-ActionMsgRow NewActionMessage(const ErrorLogRow& row, const ErrorContext& context) {
-  ActionMsgRow message;
-  message.MsgType = kMsgTypeError;
-  message.MsgSubType = kLoggedError;
-  message.Note = "Logged error: " + row.ErrMsg;
-  message.Created = row.ErrTime;
-  if (context.message_number) message.MsgFromID = "Msg " + AST(*context.message_number);
-  message.SystemID = context.system_id;
-  message.MsgTo = context.site;
-  message.SiteType = context.site_type;
-  return message;
+}  // namespace
+
+void AddErrorMessage(Database& program, std::string_view subtype, std::string_view note, const ErrorContext& context,
+                     DateTime now) {
+  Insert(program, ActionMsgRow{.MsgType = std::string(kMsgTypeError),
+                               .MsgSubType = std::string(subtype),
+                               .MsgTo = context.site,
+                               .Created = now,
+                               .MsgFromID = context.message_number ? "Msg " + AST(*context.message_number) : "",
+                               .SystemID = context.system_id,
+                               .Note = std::string(note),
+                               .SiteType = context.site_type});
 }
 
-}  // namespace
+void LogError(const Installation& installation, const std::exception& error, std::string_view routine) noexcept {
+  Log(installation, NewLogRow(installation, routine, error));
+}
 
 void GlobalError(const Installation& installation, const std::exception& error, std::string_view routine) noexcept {
   if (NumberOf(error) == ErrorNumber::kRecordInUse) return;
@@ -103,7 +106,9 @@ void RepSendError(const Installation& installation, const std::exception& error,
   Log(installation, row);
   if (installation.debug_mode) Show(installation, row, 1);
   if (NumberOf(error) == ErrorNumber::kRecordInUse) return;
-  TryWrite(installation, [&](Database& program) { Insert(program, NewActionMessage(row, context)); });
+  TryWrite(installation, [&](Database& program) {
+    AddErrorMessage(program, kLoggedError, "Logged error: " + row.ErrMsg, context, row.ErrTime);
+  });
 }
 
 void DiagError(const Installation& installation, std::string_view code, std::string_view routine, int64_t line,

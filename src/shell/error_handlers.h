@@ -14,6 +14,9 @@
 
 namespace tandrel {
 
+// Only logs the error, for a caller that tells the operator in words of its own.
+void LogError(const Installation& installation, const std::exception& error, std::string_view routine) noexcept;
+
 // Logs the error and shows it. A record in use is neither logged nor shown, but its step has failed all the same.
 void GlobalError(const Installation& installation, const std::exception& error, std::string_view routine) noexcept;
 
@@ -27,6 +30,10 @@ struct ErrorContext {
   SiteType site_type{};
   std::optional<int64_t> message_number;
 };
+
+// Adds an action message of type "ERROR". Unlike the handlers it throws when that fails.
+void AddErrorMessage(Database& program, std::string_view subtype, std::string_view note, const ErrorContext& context,
+                     DateTime now);
 
 // The handler while replicating, which waits for nobody outside debug mode. Logs the error and, unless it is a record
 // in use, tells the link's users with an action message. The caller sets its own error flag.
