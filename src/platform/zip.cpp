@@ -1,0 +1,192 @@
+#include "platform/zip.h"
+
+#include <fmt/format.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/base64.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace tandrel {
+namespace {
+
+constexpr char kItemName[] = "Original Data";
+constexpr size_t kRoomForHeaders = 64 << 10;
+constexpr size_t kLongestComment = 0xFFFF;
+
+// Rows repeat their column names, so the harder levels cost several times as much and gain little.
+constexpr zip_uint32_t kFastestLevel = 1;
+
+using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
+using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
+
+[[noreturn]] void Fail(int code, std::string_view reason) { throw ZipError(code, fmt::format("Zip: {}.", reason)); }
+[[noreturn]] void Fail(zip_error_t* error) { Fail(zip_error_code_zip(error), zip_error_strerror(error)); }
+
+// Where the library reports a failure while there is no archive yet.
+struct OpeningError : zip_error_t {
+  OpeningError() { zip_error_init(this); }
+  OpeningError(const OpeningError&) = delete;
+  ~OpeningError() { zip_error_fini(this); }
+};
+
+// The bytes are not copied and must outlive the result.
+Source MemorySource(std::string_view bytes) {
+  OpeningError error;
+  Source source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), zip_source_free);
+  if (!source) Fail(&error);
+  return source;
+}
+
+Archive Open(const Source& source, int flags) {
+  OpeningError error;
+  Archive archive(zip_open_from_source(source.get(), flags, &error), zip_discard);
+  if (!archive) Fail(&error);
+  zip_source_keep(source.get());  // The archive has taken over our reference.
+  return archive;
+}
+
+Archive Open(const std::filesystem::path& file) {
+  OpeningError error;
+  const Source source(zip_source_file_create(file.c_str(), 0, -1, &error), zip_source_free);
+  if (!source) Fail(&error);
+  return Open(source, ZIP_RDONLY);
+}
+
+// An archive being made in memory.
+class Image {
+ public:
+  void Add(const std::string& name, Source contents) {
+    const zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), contents.get(), ZIP_FL_ENC_GUESS);
+    Check(index);
+    zip_source_keep(contents.get());
+    Check(zip_set_file_compression(archive_.get(), index, ZIP_CM_DEFLATE, kFastestLevel));
+  }
+
+  void SetComment(std::string_view comment) {
+    if (comment.size() > kLongestComment) Fail(ZIP_ER_INVAL, "the comment is too long");
+    Check(zip_set_archive_comment(archive_.get(), comment.data(), static_cast<zip_uint16_t>(comment.size())));
+  }
+
+  std::string Finish() {
+    Check(zip_close(archive_.get()));
+    static_cast<void>(archive_.release());  // Closing has freed it.
+
+    zip_source_t* const source = bytes_.get();
+    zip_stat_t stat;
+    if (zip_source_stat(source, &stat) < 0 || zip_source_open(source) < 0) Fail(zip_source_error(source));
+    std::string bytes(stat.size, '\0');
+    if (zip_source_read(source, bytes.data(), bytes.size()) != std::ssize(bytes)) Fail(ZIP_ER_READ, "read error");
+    return bytes;
+  }
+
+ private:
+  void Check(zip_int64_t result) const {
+    if (result < 0) Fail(zip_get_error(archive_.get()));
+  }
+
+  Source bytes_ = MemorySource({});
+  Archive archive_ = Open(bytes_, ZIP_TRUNCATE);
+};
+
+struct Member {
+  std::string name;
+  std::string contents;
+};
+
+// The size that the archive states is only a claim, so no more than that is read.
+Member ReadMember(const Archive& archive, zip_uint64_t index, size_t most_bytes) {
+  zip_stat_t stat;
+  if (zip_stat_index(archive.get(), index, 0, &stat) < 0) Fail(zip_get_error(archive.get()));
+  if (stat.size > most_bytes) Fail(ZIP_ER_MEMORY, "the contents are too large");
+  const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), index, 0), zip_fclose);
+  if (!file) Fail(zip_get_error(archive.get()));
+
+  std::string contents(stat.size, '\0');
+  const zip_int64_t read = zip_fread(file.get(), contents.data(), contents.size());
+  // The checksum is compared only on reading past the end.
+  char beyond = 0;
+  const zip_int64_t surplus = zip_fread(file.get(), &beyond, 1);
+  if (read < 0 || surplus < 0) Fail(zip_file_get_error(file.get()));
+  if (read != std::ssize(contents) || surplus > 0) Fail(ZIP_ER_INCONS, "a member is not of its stated size");
+  return {stat.name, std::move(contents)};
+}
+
+std::vector<Member> ReadMembers(const Archive& archive, UnzipLimits limits) {
+  const auto count = static_cast<size_t>(zip_get_num_entries(archive.get(), 0));
+  if (count > limits.members) Fail(ZIP_ER_MEMORY, "there are too many members");
+  std::vector<Member> members;
+  for (size_t index = 0; index < count; ++index) {
+    members.push_back(ReadMember(archive, index, limits.bytes));
+    limits.bytes -= members.back().contents.size();
+  }
+  return members;
+}
+
+void RequirePlainName(std::string_view name) {
+  const auto is_forbidden = [](unsigned char c) { return c < ' ' || c == '/' || c == '\\'; };
+  if (name.empty() || name == "." || name == ".." || std::ranges::any_of(name, is_forbidden)) {
+    Fail(ZIP_ER_INVAL, "a member's name is not a plain file name");
+  }
+}
+
+void Store(const std::filesystem::path& file, std::string_view contents) {
+  try {
+    WriteFile(file, contents);
+  } catch (const Error& error) {
+    throw ZipError(ZIP_ER_WRITE, error.what());
+  }
+}
+
+}  // namespace
+
+std::string ZipString(std::string_view text) {
+  Image image;
+  image.Add(kItemName, MemorySource(text));
+  return Base64Encode(image.Finish());
+}
+
+std::string UnZipString(std::string_view base64, size_t most_bytes) {
+  // Merely opening an image takes memory for every member that it lists.
+  if (base64.size() / 2 > most_bytes + kRoomForHeaders) Fail(ZIP_ER_MEMORY, "the image is too large");
+  const auto image = Base64Decode(base64);
+  if (!image) Fail(ZIP_ER_NOZIP, "the text is not Base64");
+  auto members = ReadMembers(Open(MemorySource(*image), ZIP_RDONLY), {.bytes = most_bytes, .members = 1});
+  if (members.empty()) Fail(ZIP_ER_NOENT, "the image is empty");
+  return std::move(members.front().contents);
+}
+
+void ZipFiles(const std::filesystem::path& archive, const std::filesystem::path& source_folder,
+              const std::vector<std::string>& files, std::string_view comment) {
+  if (files.empty()) Fail(ZIP_ER_NOENT, "there is nothing to zip");
+  Image image;
+  for (const std::string& file : files) {
+    const std::string name(Trim(file));
+    RequirePlainName(name);
+    OpeningError error;
+    Source contents(zip_source_file_create((source_folder / name).c_str(), 0, -1, &error), zip_source_free);
+    if (!contents) Fail(&error);
+    image.Add(name, std::move(contents));
+  }
+  image.SetComment(Trim(comment));
+  Store(archive, image.Finish());
+}
+
+void UnZipFiles(const std::filesystem::path& archive, const std::filesystem::path& folder, UnzipLimits limits) {
+  const auto members = ReadMembers(Open(archive), limits);
+  for (const Member& member : members) RequirePlainName(member.name);
+  std::error_code unknown;
+  const auto destination = is_directory(folder, unknown) ? folder : archive.parent_path();
+  for (const Member& member : members) Store(destination / member.name, member.contents);
+}
+
+std::string GetArchiveComment(const std::filesystem::path& archive) {
+  const Archive opened = Open(archive);
+  const char* const comment = zip_get_archive_comment(opened.get(), nullptr, 0);
+  return std::string(Trim(comment ? comment : ""));
+}
+
+}  // namespace tandrel
