@@ -42,7 +42,8 @@ struct HttpAnswer {
 class HttpClient {
  public:
   // `keep_waiting` is called many times a second while a request lasts, and gives the request up by answering false.
-  explicit HttpClient(std::function<bool()> keep_waiting = [] { return true; }, HttpLimits limits = {});
+  explicit HttpClient(
+      std::function<bool()> keep_waiting = [] { return true; }, HttpLimits limits = {});
   ~HttpClient();
 
   // These return the answer whatever its status, and throw kCallFailed when no whole answer came.

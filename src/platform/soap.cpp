@@ -114,8 +114,10 @@ const std::string& SoapMessage::Part(std::string_view part) const {
 std::string SoapAnswerName(std::string_view operation) { return fmt::format("{}Response", operation); }
 std::string SoapResultName(std::string_view operation) { return fmt::format("{}Result", operation); }
 
-std::string WriteSoapCall(std::string_view name_space, std::string_view operation, std::span<const SoapPart> arguments) {
-  std::string xml = fmt::format(R"({}<{} xmlns="{}">)", EnvelopeStart(), operation, Escaped(name_space, XmlPlace::kAttribute));
+std::string WriteSoapCall(std::string_view name_space, std::string_view operation,
+                          std::span<const SoapPart> arguments) {
+  std::string xml =
+      fmt::format(R"({}<{} xmlns="{}">)", EnvelopeStart(), operation, Escaped(name_space, XmlPlace::kAttribute));
   size_t text_size = 0;
   for (const SoapPart& part : arguments) text_size += part.text.size();
   xml.reserve(2 * (xml.size() + text_size));

@@ -100,7 +100,8 @@ SoapPort ReadWsdl(std::string_view wsdl, std::string_view service, std::string_v
   SoapPort result{.address = Require(described, "address").attribute("location").value(),
                   .name_space = definitions.attribute("targetNamespace").value(),
                   .actions = {}};
-  for (const pugi::xml_node child : Require(definitions, "binding", LocalName(described.attribute("binding").value()))) {
+  for (const pugi::xml_node child :
+       Require(definitions, "binding", LocalName(described.attribute("binding").value()))) {
     if (LocalName(child.name()) != "operation") continue;
     result.actions[child.attribute("name").value()] = Require(child, "operation").attribute("soapAction").value();
   }

@@ -73,8 +73,11 @@ TEST_F(ZipTest, FilesComeBackWithTheComment) {
 
 TEST_F(ZipTest, FailedZipLeavesNoArchive) {
   WriteFile(folder_ / "a.xml", "first");
-  EXPECT_THAT([&] { ZipFiles(archive_, folder_.path(), {"a.xml", "missing.xml"}); },
-              testing::Throws<ZipError>(testing::Property(&ZipError::code, testing::Ne(0))));
+  EXPECT_THAT(
+      [&] {
+        ZipFiles(archive_, folder_.path(), {"a.xml", "missing.xml"});
+      },
+      testing::Throws<ZipError>(testing::Property(&ZipError::code, testing::Ne(0))));
   EXPECT_FALSE(FileExists(archive_));
   EXPECT_THROW(GetArchiveComment(archive_), ZipError);
 }
