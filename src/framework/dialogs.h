@@ -1,0 +1,19 @@
+// The small modal dialogs that screens share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+class Desktop;
+
+// Asks for one value and returns it as typed, or nothing after Cancel. A prompt that speaks of a password masks it.
+std::optional<std::string> Confirm(Desktop& desktop, std::string_view title, std::string_view prompt,
+                                   std::string_view default_text = {});
+
+// Has a new password typed a second time, and tells the operator whether the two agree.
+bool ConfirmPassword(Desktop& desktop, std::string_view password);
+
+}  // namespace tandrel

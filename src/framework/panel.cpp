@@ -1,0 +1,102 @@
+#include "framework/panel.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "framework/look.h"
+#include "framework/qt_text.h"
+
+namespace tandrel {
+namespace {
+
+constexpr size_t kLongestUnwrappedNote = 64;
+
+QLabel* LabelAs(Role role, std::string_view text) {
+  QLabel* label = Label(text);
+  SetRole(*label, role);
+  return label;
+}
+
+QWidget* InLine(QBoxLayout::Direction direction, const std::vector<QWidget*>& widgets, int share = 0) {
+  auto* line = new QWidget;
+  auto* layout = new QBoxLayout(direction, line);
+  layout->setContentsMargins({});
+  for (QWidget* widget : widgets) widget ? layout->addWidget(widget, share) : layout->addStretch(1);
+  return line;
+}
+
+bool TakesSpareWidth(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->wordWrap();
+  return widget->sizePolicy().expandingDirections().testFlag(Qt::Horizontal) &&
+         widget->maximumWidth() == QWIDGETSIZE_MAX;
+}
+
+}  // namespace
+
+QLabel* Label(std::string_view text) {
+  auto* label = new QLabel(ToQt(text).trimmed());
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QLabel* Heading(std::string_view text) { return LabelAs(Role::kHeading, text); }
+
+QLabel* Note(std::string_view text) {
+  QLabel* label = LabelAs(Role::kNote, text);
+  label->setWordWrap(text.size() > kLongestUnwrappedNote);
+  return label;
+}
+
+QLabel* Warning(std::string_view text) {
+  QLabel* label = LabelAs(Role::kWarning, text);
+  label->setWordWrap(true);
+  return label;
+}
+
+QWidget* Beside(const std::vector<QWidget*>& widgets) { return InLine(QBoxLayout::LeftToRight, widgets); }
+QWidget* Stacked(const std::vector<QWidget*>& widgets) { return InLine(QBoxLayout::TopToBottom, widgets); }
+QWidget* Columns(const std::vector<QWidget*>& widgets) { return InLine(QBoxLayout::LeftToRight, widgets, 1); }
+
+QBoxLayout& AddPage(QTabWidget& pages, std::string_view caption) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, kGap + 2, 0, 0);
+  pages.addTab(page, ToQt(caption));
+  return *layout;
+}
+
+Group::Group(std::string_view title)
+    : QGroupBox(ToQt(title).trimmed().replace("&", "&&")), rows_(new QGridLayout), frame_(new QVBoxLayout(this)) {
+  rows_->setColumnStretch(1, 1);
+  rows_->setVerticalSpacing(kGap - 2);
+  frame_->addLayout(rows_);
+  frame_->addStretch();
+}
+
+QLabel* Group::AddRow(std::string_view caption, const std::vector<QWidget*>& controls) {
+  auto* line = new QHBoxLayout;
+  for (QWidget* control : controls) line->addWidget(control, TakesSpareWidth(control));
+  if (std::ranges::none_of(controls, TakesSpareWidth)) line->addStretch(1);
+
+  QLabel* label = Label(caption);
+  controls.front()->setAccessibleName(label->text());
+  const int row = rows_->rowCount();
+  rows_->addWidget(label, row, 0);
+  rows_->addLayout(line, row, 1);
+  return label;
+}
+
+void Group::Add(QWidget* widget) {
+  const int row = rows_->rowCount();
+  rows_->addWidget(widget, row, 0, 1, 2);
+  const bool grows = widget->sizePolicy().expandingDirections().testFlag(Qt::Vertical) ||
+                     (widget->layout() && widget->layout()->expandingDirections().testFlag(Qt::Vertical));
+  if (!grows) return;
+  rows_->setRowStretch(row, 1);
+  frame_->setStretch(0, 1);
+}
+
+}  // namespace tandrel
