@@ -2,6 +2,8 @@
 // other installations; and the rows that its transfers and reconciliation jobs leave behind.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,6 +86,11 @@ struct ActionMsgRow {
   TANDREL_FIELD(std::string, ReconDim2);
   TANDREL_FIELD(std::string, ReconDim3);
 };
+
+// The identity, across installations, of a reconciliation job or line that an installation has numbered.
+inline std::string OwnRepTransID(std::string_view system_id, int64_t number) {
+  return fmt::format("{}-{:07}", system_id, number);
+}
 
 // One line of a reconciliation job, with the site's quantities beside the head office's.
 struct ReconDataRow {

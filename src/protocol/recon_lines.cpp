@@ -76,7 +76,7 @@ void StoreLine(Database& program, std::string_view system_id, ReconDataRow line,
                  line.MsgRepID, line.Grower, line.Material, line.Dim1, line.Dim2, line.Dim3);
   if (!stored) {
     line = Insert(program, line);
-    line.RepTransID = fmt::format("{}-{:07}", system_id, line.TransNo);
+    line.RepTransID = OwnRepTransID(system_id, line.TransNo);
     return Update(program, line, &Line::RepTransID);
   }
   line.rowid = stored->rowid;
