@@ -35,11 +35,14 @@ bool Application::Init() {
 }
 
 bool Application::Start() {
+  installation_.person.WWNC("Setting up internal data arrays...");
   system_iso_ = ISODate(installation_.clock.Today());
-  if (!OpenDatabase() || !LoadLicensee()) return Refuse("Failed to load licensee options.");
+  const bool loaded = LoadLicensee();
+  installation_.person.WWNC({});
+  if (!loaded) return Refuse("Failed to load licensee options.");
   if (!ClaimInstance() || !SetComputerName()) return false;
   screens_.Proceed();
-  if (!Attempt("CheckVersion", [&] { return CheckVersion(installation_, *program_, screens_); })) return false;
+  if (!Attempt("CheckVersion", [&] { return CheckVersion(installation_, program(), screens_); })) return false;
   if (!Login(installation_.licensee.MultiUser)) return false;
   SaveUserName();
   return true;
@@ -50,14 +53,14 @@ std::string Application::GetCaption() const {
 }
 
 bool Application::LoadLicensee() {
-  if (!Attempt("LoadLicensee", [&] { return installation_.LoadLicensee(*program_); })) return false;
-  program_->SetLockRetry(installation_.SenderRetry());
+  if (!Attempt("LoadLicensee", [&] { return installation_.LoadLicensee(program()); })) return false;
+  program().SetLockRetry(installation_.SenderRetry());
   return true;
 }
 
 bool Application::LoadComputer() {
   return Attempt("LoadComputer", [&] {
-    const auto computer = Find<CompIDRow>(*program_, "WHERE ComputerID = ?", installation_.computer.ComputerID);
+    const auto computer = Find<CompIDRow>(program(), "WHERE ComputerID = ?", installation_.computer.ComputerID);
     if (computer) installation_.computer = *computer;
     return computer.has_value();
   });
@@ -65,7 +68,7 @@ bool Application::LoadComputer() {
 
 bool Application::LoadLogin(std::string_view user_name) {
   return Attempt("LoadLogin", [&] {
-    const auto user = FindUser(*program_, user_name);
+    const auto user = FindUser(program(), user_name);
     if (user) installation_.login = user;
     return user.has_value();
   });
@@ -99,14 +102,6 @@ bool Application::Refuse(const std::string& reason) {
   return false;
 }
 
-bool Application::OpenDatabase() {
-  const WaitMessage wait(installation_.person, "Setting up internal data arrays...");
-  return Attempt("OpenDatabase", [&] {
-    program_ = installation_.OpenProgramDatabase();
-    return true;
-  });
-}
-
 bool Application::ClaimInstance() {
   if (installation_.licensee.MultiRun) return true;
   return Attempt("ClaimInstance", [&] {
@@ -118,7 +113,7 @@ bool Application::ClaimInstance() {
 
 bool Application::SetComputerName() {
   return Attempt("SetComputerName", [&] {
-    installation_.computer = RegisterComputer(*program_, HostName(), installation_.licensee.SystemID);
+    installation_.computer = RegisterComputer(program(), HostName(), installation_.licensee.SystemID);
     return true;
   });
 }
@@ -126,7 +121,7 @@ bool Application::SetComputerName() {
 bool Application::Login(bool ask) {
   std::string user_name(kSupervisor);
   if (ask) {
-    Logon logon(installation_, *program_);
+    Logon logon(installation_, program());
     screens_.AskLogon(logon);
     if (!logon.user_name()) return false;
     user_name = *logon.user_name();
@@ -137,7 +132,7 @@ bool Application::Login(bool ask) {
 // Only the next logon's proposal depends on it, so the program goes on when it fails.
 void Application::SaveUserName() {
   try {
-    Table(*program_, CompIDRow::kTable)
+    Table(program(), CompIDRow::kTable)
         .UpdateWhere({{"LastUser", installation_.login->UserName}}, "ComputerID = ?",
                      installation_.computer.ComputerID);
   } catch (const std::exception& error) {

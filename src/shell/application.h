@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,9 +47,9 @@ class Application {
   bool ConfirmExit();
 
  private:
+  Database& program() { return installation_.MainConnection(); }
   bool Attempt(std::string_view routine, const std::function<bool()>& step);
   bool Refuse(const std::string& reason);
-  bool OpenDatabase();
   bool ClaimInstance();
   bool SetComputerName();
   bool Login(bool ask);
@@ -61,7 +60,6 @@ class Application {
   CommandLine command_line_;
   Installation installation_;
   std::string system_iso_;
-  std::optional<Database> program_;  // open for the whole run, so that an update elsewhere sees that it is in use
   Descriptor instance_claim_;
 };
 

@@ -2,6 +2,7 @@
 // to the outside world. Everything above model/ is handed one of these in place of global state.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,8 @@ struct Installation {
   CompIDRow computer;
   std::optional<UserRow> login;
 
+  std::shared_ptr<Database> main_connection;  // see MainConnection
+
   // How long this program's own connections wait for a busy database.
   LockRetry SenderRetry() const {
     return {FromSeconds(licensee.TandrelSenderRetryPeriod),
@@ -37,6 +40,13 @@ struct Installation {
 
   // A connection of the caller's own.
   Database OpenProgramDatabase() const { return Database(data_dir + kProgramDatabaseName, clock, SenderRetry()); }
+
+  // The connection that the desktop keeps open for its whole run, so that other programs see the file in use. It would
+  // bar any other from exclusive use of the file, so take that on this one.
+  Database& MainConnection() {
+    if (!main_connection) main_connection = std::make_shared<Database>(OpenProgramDatabase());
+    return *main_connection;
+  }
 
   // Throws when the key file is missing.
   SecretKey Key() const { return SecretKey(data_dir + kKeyFileName); }
