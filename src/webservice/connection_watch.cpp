@@ -1,0 +1,67 @@
+#include "webservice/connection_watch.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace tandrel {
+namespace {
+
+using std::chrono::steady_clock;
+
+constexpr int kPatrolsPerPatience = 10;
+
+std::chrono::milliseconds TimeAllowedFor(size_t bytes) { return std::chrono::milliseconds(bytes); }
+
+}  // namespace
+
+ConnectionWatch::ConnectionWatch(std::chrono::milliseconds patience)
+    : patience_(patience), patrol_([this](std::stop_token stop) { Patrol(stop); }) {}
+
+void ConnectionWatch::Await(int socket) {
+  const std::scoped_lock lock(mutex_);
+  connections_[socket] = {.deadline = steady_clock::now() + patience_};
+  changed_.notify_all();
+}
+
+void ConnectionWatch::Received(int socket, size_t bytes) {
+  const std::scoped_lock lock(mutex_);
+  Moment& deadline = connections_[socket].deadline;
+  deadline = std::min(deadline + TimeAllowedFor(bytes), steady_clock::now() + patience_);
+}
+
+bool ConnectionWatch::Serve(int socket) {
+  const std::scoped_lock lock(mutex_);
+  if (!draining_) connections_[socket] = {.deadline = Moment::max(), .owed_an_answer = true};
+  return !draining_;
+}
+
+void ConnectionWatch::Answer(int socket, size_t bytes) {
+  const std::scoped_lock lock(mutex_);
+  connections_[socket].deadline = steady_clock::now() + patience_ + TimeAllowedFor(bytes);
+}
+
+void ConnectionWatch::Forget(int socket) {
+  const std::scoped_lock lock(mutex_);
+  connections_.erase(socket);
+  changed_.notify_all();
+}
+
+void ConnectionWatch::Drain() {
+  std::unique_lock lock(mutex_);
+  draining_ = true;
+  changed_.wait(lock, [this] {
+    return std::ranges::none_of(connections_, [](const auto& entry) { return entry.second.owed_an_answer; });
+  });
+}
+
+void ConnectionWatch::Patrol(std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  while (!changed_.wait_for(lock, stop, patience_ / kPatrolsPerPatience, [&stop] { return stop.stop_requested(); })) {
+    for (const auto& [socket, connection] : connections_) {
+      if (connection.deadline < steady_clock::now()) shutdown(socket, SHUT_RDWR);
+    }
+  }
+}
+
+}  // namespace tandrel
