@@ -5,6 +5,16 @@
 
 namespace tandrel {
 
+SoapContract ReplicationContract() {
+  return {.name_space = kServiceNamespace,
+          .service = kServiceName,
+          .port = kServicePort,
+          .operations = {{kServerSaveRep, {kSetupParameter, kDataParameter}},
+                         {kWriteHeartbeat, {kSetupParameter}},
+                         {kTestWS, {}},
+                         {kTestDBCOpen, {}}}};
+}
+
 bool CheckForArchive(std::string_view setup_xml) {
   try {
     return SetupRecords::FromXml(setup_xml).Text("ARCHIVE") == "ON";

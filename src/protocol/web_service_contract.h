@@ -3,8 +3,11 @@
 
 #include <string_view>
 
+#include "platform/wsdl.h"
+
 namespace tandrel {
 
+inline constexpr std::string_view kServiceNamespace = "urn:tandrel:ReplicationWS";
 inline constexpr std::string_view kServiceName = "ReplicationWS";
 inline constexpr std::string_view kServicePort = "ReplicationWSSoapPort";
 
@@ -15,6 +18,8 @@ inline constexpr std::string_view kTestDBCOpen = "TestDBCOpen";
 
 inline constexpr std::string_view kSetupParameter = "SetupXML";
 inline constexpr std::string_view kDataParameter = "DataXML";
+
+SoapContract ReplicationContract();
 
 // Whether the data of this message travels zipped. That of a setup that cannot be read does not.
 bool CheckForArchive(std::string_view setup_xml);

@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "shell/installation.h"
 #include "shell/version.h"
+#include "webservice/web_folder.h"
 
 namespace tandrel {
 
@@ -74,8 +75,10 @@ SecretKey MakeKey(const std::string& file) {
   return SecretKey(file);
 }
 
-void InstallWebService(const std::string& app_dir, const SecretKey& key, Settings& settings) {
+void InstallWebService(const std::string& app_dir, const std::string& data_dir, int port, const SecretKey& key,
+                       Settings& settings) {
   settings.WsPath = MakeFolder(app_dir + "WebService");
+  WebFolder(settings.WsPath).Install(data_dir, port);
   settings.WebServicePassword = key.Seal(RandomPassword());
   settings.WebServiceInstalled = WebServiceInstalled::kYes;
   settings.WebServiceStatus = WebServiceStatus::kActive;
@@ -148,7 +151,7 @@ void Install(const NewInstallation& installation, Settings settings) {
   WriteFile(app_dir + "TandrelVer.txt",
             fmt::format(kUpdateNotes, kAppName, kSeasonYear, kAppVersion, VersionDate().Shown()));
   const SecretKey key = MakeKey(MakeFolder(data_dir) + kKeyFileName);
-  if (installation.port) InstallWebService(app_dir, key, settings);
+  if (installation.port) InstallWebService(app_dir, data_dir, *installation.port, key, settings);
   CreateProgramDatabase(database, settings);
 }
 
