@@ -103,7 +103,8 @@ std::shared_ptr<const detail::TableInfo> Database::Describe(std::string_view nam
   if (const auto known = connection_->tables.find(key); known != connection_->tables.end()) return known->second;
 
   const Cursor described = Query(
-      "SELECT t.name AS table_name, c.name, c.type, c.pk FROM sqlite_schema t, pragma_table_info(t.name) c "
+      "SELECT t.name AS table_name, c.name, c.type, c.pk, c.\"notnull\" "
+      "FROM sqlite_schema t, pragma_table_info(t.name) c "
       "WHERE t.type = 'table' AND upper(t.name) = ? AND t.name NOT GLOB 'sqlite_*' ORDER BY c.cid",
       key);
   if (described.empty()) return nullptr;
@@ -117,6 +118,7 @@ std::shared_ptr<const detail::TableInfo> Database::Describe(std::string_view nam
   for (const Row& row : described) {
     Column& column = columns.emplace_back(Column::Declared(row.Text("name"), row.Text("type")));
     column.numbers_itself = key_columns == 1 && row.Integer("pk") == 1 && UAT(row.Text("type")) == "INTEGER";
+    column.nullable = !column.numbers_itself && !row.Flag("notnull");
     table->select += ", " + Quoted(column.name);
   }
   table->select += " FROM " + Quoted(table->name) + " ";

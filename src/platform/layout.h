@@ -19,6 +19,7 @@ struct Column {
   size_t width = 0;             // characters of a text or digits of a decimal number; 0 when no limit is declared
   size_t scale = 0;             // digits behind the point, when there is a width
   bool numbers_itself = false;  // the table gives the number; a value written to it is ignored
+  bool nullable = false;        // only in someone else's table; a NULL reads as blank
 
   // From a declared type such as "CHAR(4)" or "DECIMAL(8,3)".
   static Column Declared(std::string name, std::string_view declared_type);

@@ -1,0 +1,161 @@
+#include "outbound/forced_send.h"
+
+#include <algorithm>
+
+#include "outbound/own_rows.h"
+#include "outbound/table_send.h"
+#include "protocol/travelling_rows.h"
+#include "replication/error_recording.h"
+
+namespace tandrel {
+namespace {
+
+struct TransferKind {
+  std::string_view subtype;
+  std::string_view routine;
+  std::string_view unknown_link;
+  std::string_view error_prefix;
+  bool by_pallets = false;
+  bool records_deferred_notice = false;  // a pause or a busy destination after the rows counts as a failure
+};
+
+constexpr TransferKind kPallets{.subtype = kPalletTransferOut,
+                                .routine = "RepTfrOut",
+                                .unknown_link = "Invalid SiteID for Tfr",
+                                .error_prefix = "Err 20: ",
+                                .by_pallets = true,
+                                .records_deferred_notice = true};
+constexpr TransferKind kBins{.subtype = kBinTransferOut,
+                             .routine = "RepBTOut",
+                             .unknown_link = "Invalid SiteID for BinTfr",
+                             .error_prefix = "Err 30: "};
+
+template <typename T>
+T Required(std::optional<T> found, std::string_view when_missing) {
+  if (!found) throw Stop(StopCode::kStopSite, std::string(when_missing));
+  return std::move(*found);
+}
+
+Route RouteOf(Database& program, const SitesRow& link, const ActionMsgRow& task) {
+  const Peer peer = FindPeer(program, link.Destination);
+  const SystemIDsRow destination = Required(peer.system, "Invalid Dest SystemID for Tfr");
+  if (!destination.Destination) throw Stop(StopCode::kStopSite, "Invalid Destination Type for Tfr");
+  if (destination.SendMethod == SendMethod::kNone) throw Stop(StopCode::kStopSite, "Invalid Send Method for Tfr");
+  Required(peer.endpoint, "Invalid Web Service for Tfr");
+  Route route = MakeRoute(link, peer);
+  route.DataVersion = task.DataVersion;
+  return route;
+}
+
+class ForcedSend {
+ public:
+  ForcedSend(Replication& replication, const TransferKind& kind, const ActionMsgRow& task)
+      : replication_(replication), program_(replication.program), kind_(kind), task_(task) {}
+
+  void Run() {
+    outcome_.Attempt([&] { Send(); });
+    HideTablePanel(replication_);
+    if (MustBeRecorded()) RecordTransferError(replication_, outcome_, context_, kind_.error_prefix);
+    if (log_) outcome_.AttemptAnyway([&] { EndMessageLog(replication_, *log_); });
+  }
+
+ private:
+  void Send() {
+    link_ = Required(FindLink(program_, task_.SiteID), kind_.unknown_link);
+    // Whatever the site is, a transfer leaves it as if from a coolstore.
+    link_.SiteType = SiteType::kCoolstore;
+    context_ = ContextOf(link_);
+    const std::string folder = Required(FindSystem(program_, link_.SystemID), "Invalid SystemID for Tfr").Path;
+    const Route route = RouteOf(program_, link_, task_);
+
+    ShowTables();
+    Database packhouse =
+        OrStop({StopCode::kStopSite, "Unable Open Varo Database"}, [&] { return replication_.OpenPackhouse(folder); });
+    if (kind_.by_pallets && !FindPallets(packhouse)) return SetAsideAsEmpty();
+
+    log_ = BeginMessageLog(replication_, kLogForcedSend, link_, task_.SystemID, "Unable to get message no for Tfr.");
+    context_.message_number = log_->RepMsg;
+    Message message{replication_,
+                    packhouse,
+                    replication_.ClientFor(route),
+                    MakeSendSetup(replication_.installation, route, log_->RepMsg),
+                    *log_,
+                    outcome_};
+    SendTables(message);
+    if (!outcome_.Failed()) SendTableLog(replication_, message.client, message.setup, *log_);
+    if (outcome_.Clean()) SendActionMessage(replication_, message.client, message.setup, task_);
+  }
+
+  void ShowTables() {
+    replication_.progress.site_id = task_.SiteID;
+    for (const ForcedRule& rule : ForcedRulesOf(kind_.subtype)) {
+      replication_.progress.tables.push_back({.SiteID = task_.SiteID, .RepTable = std::string(rule.table)});
+    }
+    replication_.SetStatus("Sending " + task_.SiteID + "...");
+  }
+
+  bool FindPallets(Database& packhouse) {
+    OrStop({StopCode::kStopSite, "Unable open PCS for TfrPCS"}, [&] { return Table(packhouse, "PCS"); });
+    pallets_ = OrStop({StopCode::kStopSite, "Unable subquery PCS for csrTfrPCS"},
+                      [&] { return TransferPallets(packhouse, task_.MsgFrom, task_.Reference); });
+    return !pallets_.empty();
+  }
+
+  // The cycle passes over a task with this note, until the packhouse's users take it off the list.
+  void SetAsideAsEmpty() {
+    replication_.AddBadTransfer(task_.Reference);
+    Table(program_, ActionMsgRow::kTable)
+        .UpdateWhere({{"Note", "No Pallets, Hide Task in Varo"}}, "RecordNum = ?", task_.RecordNum);
+  }
+
+  // A row that is left holds up no other. But the receiving site must not hear of a transfer that is not whole.
+  void SendTables(Message& message) {
+    std::optional<std::string> incomplete;
+    for (const ForcedRule& rule : ForcedRulesOf(kind_.subtype)) {
+      const TablePlan plan = PlanForcedTable(rule, link_, task_, pallets_);
+      ReplicateTable(message, plan);
+      if (outcome_.Failed()) return;
+      if (outcome_.table_stop) continue;
+
+      const Table source(message.packhouse, PackhouseTableOf(plan.table));
+      if (std::ranges::none_of(plan.rows, [&](const Selection& rows) { return AnyWaiting(source, rows); })) {
+        SetStageFlag(rule);
+      } else if (!incomplete) {
+        incomplete = "Recs left unsent in " + plan.table;
+      }
+    }
+    if (!outcome_.table_stop) outcome_.table_stop = incomplete;
+  }
+
+  void SetStageFlag(const ForcedRule& rule) {
+    OrStop({StopCode::kStopTable, "Unable to Update Success", Stop::Stage::kProcess}, [&] {
+      auto stored = Find<ActionMsgRow>(program_, "WHERE RecordNum = ?", task_.RecordNum);
+      if (!stored) throw Stop(StopCode::kStopTable, "Unable to find Msg to Update Success", Stop::Stage::kProcess);
+      (*stored).*rule.stage = true;
+      Update(program_, *stored, rule.stage);
+    });
+  }
+
+  bool MustBeRecorded() const {
+    if (!outcome_.Deferred()) return !outcome_.Clean();
+    return kind_.records_deferred_notice && outcome_.stop->stage == Stop::Stage::kSetup;
+  }
+
+  Replication& replication_;
+  Database& program_;
+  const TransferKind& kind_;
+  const ActionMsgRow task_;
+  SitesRow link_;
+  std::vector<std::string> pallets_;
+  ErrorContext context_;
+  Outcome outcome_{.on_error = LogErrors(replication_, std::string(kind_.routine), context_)};
+  std::optional<MsgLogRow> log_;  // once the send has taken a message number
+};
+
+}  // namespace
+
+void RepTfrOut(Replication& replication, const ActionMsgRow& task) { ForcedSend(replication, kPallets, task).Run(); }
+
+void RepBTOut(Replication& replication, const ActionMsgRow& task) { ForcedSend(replication, kBins, task).Run(); }
+
+}  // namespace tandrel

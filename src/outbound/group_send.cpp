@@ -1,0 +1,88 @@
+#include "outbound/group_send.h"
+
+#include <fmt/format.h>
+
+#include <map>
+
+#include "outbound/refusal.h"
+#include "protocol/receive_rules.h"
+
+namespace tandrel {
+namespace {
+
+// Empty when the reply is anything but a failure of the call or of the web service.
+std::string CallError(const Reply& reply) {
+  const ReturnRecords& records = reply.records;
+  if (IsCallFailure(reply)) return "Caller Error " + records.Note("WEBCAL");
+  const bool service_failed =
+      records.Status() != kSuccess && records.Note("SETUP").empty() && !records.Note("WEBSVR").empty();
+  return service_failed ? "WS Run Error " + records.Note("WEBSVR") : "";
+}
+
+void ExpectSuccess(const Reply& reply, std::string_view table) {
+  if (reply.kind == Reply::Kind::kEmpty) throw TableStop("No Return XML");
+  if (reply.kind != Reply::Kind::kRecords) throw TableStop("No Return XML Recs");
+  if (reply.records.Status() == kSuccess) return;
+
+  for (const std::string& fault : {SetupFault(reply.records), CallError(reply)}) {
+    if (!fault.empty()) throw Stop(StopCode::kStopSite, fault, Stop::Stage::kProcess);
+  }
+  throw Stop(StopCode::kStopTable, fmt::format(" Svr Run Error {}", table));
+}
+
+// A reply names a row by the beginning of its key only. Every row that begins so may be the one.
+Rowids RejectedRows(const ReturnRecords& records, const Cursor& rows, std::string_view key) {
+  const int64_t processed = records.Count("RECPRC");
+  if (processed != std::ssize(rows)) {
+    throw TableStop(fmt::format("Return XML counts {} of {} Recs", processed, rows.size()));
+  }
+  std::multiset<std::string_view> named;
+  for (const auto& record : records.records()) {
+    if (record.type == "RECORD") named.insert(record.id);
+  }
+  const TableStop unaccounted("Return XML does not name its Bad Recs");
+  if (records.Count("RECBAD") > std::ssize(named)) throw unaccounted;
+  if (named.empty()) return {};
+
+  Rowids rejected;
+  std::multiset<std::string_view> unmatched = named;
+  for (const Row& row : rows) {
+    const std::string whole_key = row.Text(key);
+    const std::string_view id = ReturnRecords::CutKey(whole_key);
+    if (named.contains(id)) rejected.insert(row.rowid());
+    unmatched.erase(id);
+  }
+  if (!unmatched.empty()) throw unaccounted;
+  return rejected;
+}
+
+}  // namespace
+
+Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log) {
+  const std::string data_xml = CursorToXml(rows, "csrRepSource");
+  if (data_xml.size() >= kMaxXmlBytes) throw TableStop("XML Size Too Large");
+
+  message.setup.Set("REPTABLE", table);
+  message.setup.Set("REPDEL", kind == GroupKind::kDeletes ? "YES" : "NO");
+  const std::string setup_xml = DataGroupSetupXml(message.setup, ++message.log.GroupsOut, message.replication.Now());
+  ++log.GroupsSend;
+
+  const auto worth_another_try = [&](const Reply& reply) {
+    if (reply.kind == Reply::Kind::kRecords && reply.records.Status() != kSuccess) ++log.GroupsSendFail;
+    const std::string error = CallError(reply);
+    return !error.empty() && !error.ends_with("SCHEDULED BREAK");
+  };
+  const Reply reply =
+      message.replication.CallWithRetries({.client = message.client,
+                                           .setup_xml = setup_xml,
+                                           .data_xml = data_xml,
+                                           .action = fmt::format("Sending Data Group {}", log.GroupsAllOk + 1),
+                                           .worth_another_try = worth_another_try,
+                                           .when_paused = {StopCode::kUserStop, "User Stop", Stop::Stage::kProcess},
+                                           .announces_wait = true});
+  ExpectSuccess(reply, table);
+  ++message.log.GroupsIn;
+  return RejectedRows(reply.records, rows, kind == GroupKind::kDeletes ? "DelTransNo" : ReceiveRuleOf(table).key);
+}
+
+}  // namespace tandrel

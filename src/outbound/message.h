@@ -1,0 +1,29 @@
+// A numbered message of packhouse rows, as the site visit and the forced sends share it with their table sends.
+#pragma once
+
+#include <string_view>
+
+#include "replication/replication.h"
+
+namespace tandrel {
+
+struct Message {
+  Replication& replication;
+  Database& packhouse;
+  TransportClient& client;
+  SetupRecords setup;
+  MsgLogRow& log;
+  Outcome& outcome;
+};
+
+// The log of a message that begins now, with a new number. Throws a Stop with that text when there is none to be had.
+MsgLogRow BeginMessageLog(Replication& replication, std::string_view type, const SitesRow& link,
+                          std::string_view system_id, const std::string& without_number);
+// Stores it, whatever became of the message.
+void EndMessageLog(Replication& replication, MsgLogRow log);
+
+// Shows the name in the table panel, as "Tablelog" for "TABLELOG".
+void ShowCurrentTable(Replication& replication, std::string_view table);
+void HideTablePanel(Replication& replication);
+
+}  // namespace tandrel

@@ -1,0 +1,89 @@
+#include "outbound/table_plan.h"
+
+#include <fmt/format.h>
+
+#include <map>
+
+#include "protocol/travelling_rows.h"
+
+namespace tandrel {
+namespace {
+
+// What the names in a rule's conditions stand for.
+using Names = std::map<std::string_view, std::vector<Value>>;
+
+Condition Bind(std::string_view rule, const Names& names) {
+  Condition condition;
+  for (size_t colon; (colon = rule.find(':')) != std::string_view::npos;) {
+    const size_t end = std::min(rule.find_first_of(" )", colon), rule.size());
+    const std::vector<Value>& values = names.at(rule.substr(colon + 1, end - colon - 1));
+    condition.sql.append(rule.substr(0, colon)).append(Placeholders(values.size()));
+    condition.parameters.insert(condition.parameters.end(), values.begin(), values.end());
+    rule.remove_prefix(end);
+  }
+  condition.sql += rule;
+  return condition;
+}
+
+Names NamesOf(const SitesRow& link) {
+  const bool cma = link.RepCMA != RepCMA::kNever && link.RepCMA != RepCMA::kWithTransfers;
+  return {{"site", {link.Site}}, {"system", {link.SystemID}}, {"cma", {cma}}};
+}
+
+Fields SenderMark(std::string_view table, const std::string& site) {
+  const std::string_view column = SenderColumnOf(table);
+  return column.empty() ? Fields() : Fields().Set(column, site);
+}
+
+}  // namespace
+
+Selection ReadyRows(std::string_view table, const SitesRow& link) {
+  const SendRule& rule = SendRuleOf(table);
+  return {.condition = Bind(rule.rows, NamesOf(link)),
+          .below_zero_waits = rule.IsGeneric(),
+          .order = rule.order,
+          .keeps_ties = rule.keeps_ties};
+}
+
+std::optional<Selection> ReadyDeletes(std::string_view table, const SitesRow& link) {
+  constexpr size_t kEntryNameWidth = 8;
+  const auto& rule = SendRuleOf(table).deletes;
+  if (!rule) return std::nullopt;
+  const Condition named{R"(upper(rtrim("Table")) = ?)", {Left(PackhouseTableOf(table), kEntryNameWidth)}};
+  return Selection{.condition = named.And(Bind(rule->owner, NamesOf(link))), .order = "DelTransNo"};
+}
+
+TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link) {
+  const SendRule& rule = SendRuleOf(table);
+  Selection rows = ReadyRows(table, link);
+  rows.condition = rows.condition.And(Bind(rule.sent_if, NamesOf(link)));
+  rows.group_size = group_size;
+
+  TablePlan plan{.table = std::string(table), .join = rule.join, .rows = {rows}};
+  if (link.SiteType == SiteType::kCoolstore) plan.marks = SenderMark(table, link.Site);
+  if (rule.deletes && rule.deletes->sent_by == link.SiteType) {
+    plan.deletes = ReadyDeletes(table, link);
+    plan.deletes->group_size = group_size;
+    plan.shares_deletes_with = rule.deletes->shared;
+  }
+  return plan;
+}
+
+TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const ActionMsgRow& task,
+                          const std::vector<std::string>& pallets) {
+  // The rows now belong to the receiving site: no later change here may overwrite them.
+  TablePlan plan{.table = std::string(rule.table),
+                 .marks = SenderMark(rule.table, task.MsgFrom).Set("DontReplicate", true)};
+  Names names{{"site", {task.MsgFrom}},
+              {"cma", {link.RepCMA != RepCMA::kNever}},
+              {"reference", {task.Reference}},
+              {"csref", {task.CSRefID}},
+              {"pallets", {pallets.begin(), pallets.end()}}};
+  for (const std::string& pallet : rule.by_pallet ? pallets : std::vector<std::string>(1)) {
+    names["pallet"] = {pallet};
+    plan.rows.push_back({.condition = Bind(rule.rows, names), .order = rule.order, .group_size = rule.group_size});
+  }
+  return plan;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,30 @@
+// What one table of one message is to send: its rule, applied to a link or to a transfer.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outbound/send_rules.h"
+#include "outbound/waiting_rows.h"
+
+namespace tandrel {
+
+struct TablePlan {
+  std::string table;  // as RepTables names it
+  Join join;
+  std::vector<Selection> rows;       // sent one after the other
+  std::optional<Selection> deletes;  // of DelTrans, after the rows
+  std::string_view shares_deletes_with;
+  Fields marks;  // written to a sent row beside its RepBatch, where the table has the field
+};
+
+// The rows, and the entries of DelTrans, of which one makes the table ready for the link.
+Selection ReadyRows(std::string_view table, const SitesRow& link);
+std::optional<Selection> ReadyDeletes(std::string_view table, const SitesRow& link);
+
+TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link);
+TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const ActionMsgRow& task,
+                          const std::vector<std::string>& pallets);
+
+}  // namespace tandrel

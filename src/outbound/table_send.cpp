@@ -1,0 +1,205 @@
+#include "outbound/table_send.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "model/packhouse.h"
+#include "outbound/group_send.h"
+#include "protocol/receive_rules.h"
+#include "protocol/travelling_rows.h"
+
+namespace tandrel {
+namespace {
+
+Stop TableFault(const std::string& text) { return Stop(StopCode::kStopTable, text); }
+
+Cursor Without(const Cursor& rows, const Rowids& left_out) {
+  Cursor rest = rows.EmptyCopy();
+  for (const Row& row : rows) {
+    if (!left_out.contains(row.rowid())) rest.Append(row);
+  }
+  return rest;
+}
+
+// The destination finds a row by its key, so rows without one would overwrite each other there.
+Rowids RowsWithoutKey(const Cursor& rows, std::string_view key) {
+  const size_t column = rows.layout().IndexOf(key);
+  Rowids keyless;
+  for (const Row& row : rows) {
+    if (row[column] == Cell()) keyless.insert(row.rowid());
+  }
+  return keyless;
+}
+
+// Deletes follow the rows. One whose row has since been made anew would take that row away from the destination.
+Rowids OvertakenDeletes(Database& packhouse, std::string_view rep_table, const Cursor& entries) {
+  const Table table(packhouse, PackhouseTableOf(rep_table));
+  const Transaction one_state(packhouse, Access::kReadOnly);
+  Rowids overtaken;
+  for (const Row& entry : entries) {
+    const std::string key(TrimRight(Left(entry.Text("RepTransID"), ReceiveRuleOf(rep_table).delete_key_length)));
+    if (table.Find("WHERE RepTransID = ? AND RepBatch IS NOT ?", key, kHeldBack)) overtaken.insert(entry.rowid());
+  }
+  return overtaken;
+}
+
+class TableSend {
+ public:
+  TableSend(Message& message, const TablePlan& plan)
+      : message_(message), replication_(message.replication), plan_(plan), shown_(*FindShown(plan.table)) {}
+
+  void Run() {
+    Outcome& outcome = message_.outcome;
+    ShowCurrentTable(replication_, plan_.table);
+    outcome.AttemptAnyway([&] { BeginLog(); });
+    log_.OpenOK = outcome.Attempt([&] { OpenTables(); });
+    outcome.Attempt([&] { SendRowsAndDeletes(); });
+    if (outcome.stop && (!log_.OpenOK || outcome.code() == StopCode::kStopTable)) log_.Note = outcome.stop->what();
+    outcome.AttemptAnyway([&] { EndLog(); });
+  }
+
+ private:
+  using SendStep = void (TableSend::*)(const Table&, const Group&);
+
+  TableLogRow* FindShown(std::string_view table) const {
+    auto& tables = replication_.progress.tables;
+    const auto found = std::ranges::find(tables, table, &TableLogRow::RepTable);
+    return found == tables.end() ? nullptr : &*found;
+  }
+
+  void BeginLog() {
+    log_ = shown_;
+    log_.RepMsg = message_.log.RepMsg;
+    log_.InOut = kLogOut;
+    log_.Destination = message_.log.Destination;
+    log_.RecType = "TBL";
+    log_.OpenOK = true;
+    stored_log_ = log_ = Insert(replication_.program, log_);
+  }
+
+  void EndLog() {
+    if (stored_log_) UpdateChanged(replication_.program, *stored_log_, log_);
+  }
+
+  void OpenTables() {
+    OrStop(TableFault("Unable open table (busy?) " + plan_.table), [&] {
+      source_.emplace(message_.packhouse, PackhouseTableOf(plan_.table));
+      use_ = message_.packhouse.UseTable(source_->name(), Use::kShared);
+    });
+    if (plan_.join.table.empty()) return;
+    OrStop(TableFault("Unable to open join table " + std::string(plan_.join.alias)),
+           [&] { return Table(message_.packhouse, plan_.join.table); });
+  }
+
+  void SendRowsAndDeletes() {
+    for (const Selection& rows : plan_.rows) {
+      SendGroups(*source_, rows, &TableSend::SendRows, "Error Query " + plan_.table);
+    }
+    if (!plan_.deletes) return;
+    SendGroups(Table(message_.packhouse, "DelTrans"), *plan_.deletes, &TableSend::SendDeletes,
+               "Error Query RepDel " + plan_.table);
+  }
+
+  void SendGroups(const Table& table, const Selection& selection, SendStep send, const std::string& query_fault) {
+    for (GroupReader reader(table, selection); !reader.AtEnd() && BeginPass();) {
+      replication_.SetCurrentAction("Querying Table");
+      const Group group = OrStop(TableFault(query_fault), [&] { return reader.Next(); });
+      shown_.RecordsRead += std::ssize(group.rows);
+      try {
+        if (!group.rows.empty()) (this->*send)(table, group);
+      } catch (const TableStop& stop) {
+        message_.outcome.table_stop = log_.Note = stop.what();
+      }
+      replication_.Refresh();
+      StopIfPaused();
+    }
+  }
+
+  // False when the table is to go no further.
+  bool BeginPass() {
+    if (std::exchange(first_pass_, false)) return true;
+    if (message_.outcome.table_stop) return false;
+    if (replication_.pause_between) {
+      const WaitMessage notice(replication_.installation.person, "Pausing between blocks of records...");
+      replication_.Wait(replication_.recheck_delay);
+      StopIfPaused();
+    }
+    return true;
+  }
+
+  void StopIfPaused() {
+    if (replication_.StopRequested()) throw Stop(StopCode::kUserStop, "User Stop", Stop::Stage::kProcess);
+  }
+
+  void SendRows(const Table& table, const Group& group) {
+    log_.RecordsRead += std::ssize(group.rows);
+    const std::string_view key = ReceiveRuleOf(plan_.table).key;
+    Rowids undelivered = RowsWithoutKey(group.rows, key);
+    if (!undelivered.empty()) log_.Note = fmt::format("Recs without {} not sent", key);
+    undelivered.merge(Deliver(plan_.table, GroupKind::kRows, group.rows, undelivered));
+    log_.RecordsSent = log_.RecordsRead;
+    log_.RecordsUpdateOk += Mark(table, group, undelivered, plan_.marks.SharedWith(table.layout()));
+  }
+
+  void SendDeletes(const Table& table, const Group& group) {
+    log_.RecordsDelRead += std::ssize(group.rows);
+    Rowids failed;
+    // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one.
+    for (const std::string_view name : {std::string_view(plan_.table), plan_.shares_deletes_with}) {
+      if (name.empty() || !FindShown(name)) continue;
+      failed.merge(
+          Deliver(name, GroupKind::kDeletes, group.rows, OvertakenDeletes(message_.packhouse, name, group.rows)));
+    }
+    log_.RecordsDelUpdateOk += Mark(table, group, failed, {});
+  }
+
+  // Returns the rows that the destination rejected.
+  Rowids Deliver(std::string_view table, GroupKind kind, const Cursor& rows, const Rowids& left_out) {
+    if (left_out.size() == rows.size()) return {};
+    Rowids rejected = left_out.empty() ? SendGroup(message_, table, kind, rows, log_)
+                                       : SendGroup(message_, table, kind, Without(rows, left_out), log_);
+    log_.RecordsUpdateError += std::ssize(rejected);
+    return rejected;
+  }
+
+  // Returns the number of rows that are settled: marked, or left because they had changed.
+  int64_t Mark(const Table& table, const Group& group, const Rowids& undelivered, Fields marks) {
+    replication_.SetCurrentAction("Updating Source Table");
+    int64_t unsettled = std::ssize(undelivered);
+    try {
+      unsettled += MarkRows(table, group, undelivered, marks.Set("RepBatch", message_.log.RepMsg));
+    } catch (const std::exception& error) {
+      OrStop(TableFault(error.what()), [] { throw; });
+    }
+    log_.RecordsDelUpdateError += unsettled;
+    if (unsettled == 0) CountFullySent(group);
+    return std::ssize(group.rows) - unsettled;
+  }
+
+  void CountFullySent(const Group& group) {
+    shown_.RecordsSent += std::ssize(group.rows);
+    ++shown_.GroupsSend;
+    ++message_.log.GroupsInOk;
+    ++log_.GroupsAllOk;
+    log_.StartTime = began_;
+    log_.StopTime = replication_.Now();
+  }
+
+  Message& message_;
+  Replication& replication_;
+  const TablePlan& plan_;
+  TableLogRow& shown_;  // the panel's
+  const DateTime began_ = replication_.Now();
+  TableLogRow log_;
+  std::optional<TableLogRow> stored_log_;
+  std::optional<Table> source_;
+  UseLock use_;
+  bool first_pass_ = true;
+};
+
+}  // namespace
+
+void ReplicateTable(Message& message, const TablePlan& plan) { TableSend(message, plan).Run(); }
+
+}  // namespace tandrel
