@@ -113,6 +113,13 @@ void TextBox::focusInEvent(QFocusEvent* event) {
 
 void TextBox::keyPressEvent(QKeyEvent* event) { IsEnter(*event) ? event->ignore() : QLineEdit::keyPressEvent(event); }
 
+TextBox* ReadOnlyBox(std::string_view text) {
+  auto* box = new TextBox;
+  box->SetReadOnly();
+  box->SetText(text);
+  return box;
+}
+
 CheckBox::CheckBox() {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(this, &QCheckBox::clicked, [this] { RunHandler(*this, on_change); });

@@ -78,6 +78,9 @@ class TextBox : public QLineEdit, public Entry {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
+// A box that only shows a text.
+TextBox* ReadOnlyBox(std::string_view text = {});
+
 // Named by a label beside it. Enter moves on.
 class CheckBox : public QCheckBox, public Entry {
  public:

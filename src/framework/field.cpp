@@ -28,8 +28,7 @@ BoundControl BindList(const Field& field, const Source& source) {
   const auto show = [=] { list->SetValue(source.Get() == source.column.Blank() ? "" : source.Get().AsText()); };
   if (!field.described) return {list, show};
 
-  auto* description = new TextBox;
-  description->SetReadOnly();
+  TextBox* description = ReadOnlyBox();
   list->ShowValueOnly();
   const auto describe = [=] { description->SetText(list->Chosen() ? list->Chosen()->description : "None"); };
   list->on_change = [=] {
@@ -60,7 +59,6 @@ BoundControl BindFlag(const Field& field, const Source& source) {
 BoundControl BindDate(const Source& source) {
   auto* box = new TextBox;
   const bool has_time = source.column.type == ColumnType::kDateTime;
-  box->setMinimumWidth(0);
   box->SetWidthInCharacters(has_time ? 14 : 9);
   box->setPlaceholderText(has_time ? "dd/mm/yyyy hh:mm" : "dd/mm/yyyy");
   box->on_leave = [=] {

@@ -91,7 +91,12 @@ Database& Form::database() {
 }
 
 bool Form::RunModal() {
-  if (desktop_.IsUnattended() || !Init()) return false;
+  if (desktop_.IsUnattended()) {
+    person().Msg("There is no display on which to answer this, so it counts as cancelled.", MB_OK,
+                 FromQt(windowTitle()));
+    return false;
+  }
+  if (!Init()) return false;
   setModal(true);
   return exec() == Accepted;
 }
@@ -185,6 +190,11 @@ void Form::SetCaption(std::string_view caption) {
 }
 
 void Form::HideBanner() { title_->parentWidget()->hide(); }
+
+void Form::DrawOwnBorder() {
+  SetRole(*this, Role::kCard);
+  layout()->setContentsMargins(1, 1, 1, 1);
+}
 
 void Form::SetFormSize(int size_code) {
   for (const auto& [code, size] : kSizeClasses) {

@@ -69,6 +69,8 @@ class Form : public QDialog {
   void SetCaption(std::string_view caption);
   // For a small dialog, whose title bar says enough.
   void HideBanner();
+  // For a form without a title bar.
+  void DrawOwnBorder();
   // Size class 8 is 1024 by 600; 1 to 3 are smaller. No form is made smaller than its contents.
   void SetFormSize(int size_code);
 

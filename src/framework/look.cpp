@@ -26,10 +26,12 @@ struct ToneColours {
 constexpr std::array<ToneColours, 4> kTones = {
     {{kInk, 0xe6eae6}, {0x17603c, 0xdcf0e2}, {0x7a4e00, 0xfdf0cf}, {0xa11d1d, 0xfbe0de}}};
 
-constexpr std::array kRoleNames = {"banner", "title",   "heading", "note",   "warning",
-                                   "bar",    "primary", "menu",    "status", "notice"};
+constexpr std::array kRoleNames = {"banner",  "title", "heading", "note",   "warning", "bar",
+                                   "primary", "menu",  "status",  "notice", "card",    "backdrop"};
 
 constexpr char kStyleSheet[] = R"(
+  [role=backdrop] { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #dfe8e0, stop: 1 #bfd2c4); }
+  [role=card] { background: #f3f5f2; border: 1px solid #1f4d3a; }
   [role=banner] { background: #1f4d3a; }
   [role=banner] QLabel { color: #cfe3d7; }
   QLabel[role=title], [role=banner] QLabel[role=title] { color: white; font-size: 13pt; font-weight: bold; }
@@ -138,6 +140,9 @@ void ApplyLook(QApplication& application) {
 void SetRole(QWidget& widget, Role role) {
   widget.setProperty("role", kRoleNames.at(static_cast<size_t>(role)));
   widget.setAttribute(Qt::WA_StyledBackground);
+  if (!widget.testAttribute(Qt::WA_WState_Polished)) return;
+  widget.style()->unpolish(&widget);
+  widget.style()->polish(&widget);
 }
 
 void SetTone(QWidget& widget, Tone tone) {

@@ -16,7 +16,20 @@ constexpr int kMargin = 14;
 enum class Tone { kPlain, kGood, kBusy, kBad };
 
 // The part that a widget plays, where that changes how it is drawn.
-enum class Role { kBanner, kTitle, kHeading, kNote, kWarning, kButtonBar, kPrimary, kMenu, kStatus, kNotice };
+enum class Role {
+  kBanner,
+  kTitle,
+  kHeading,
+  kNote,
+  kWarning,
+  kButtonBar,
+  kPrimary,
+  kMenu,
+  kStatus,
+  kNotice,
+  kCard,
+  kBackdrop
+};
 
 void ApplyLook(QApplication& application);
 

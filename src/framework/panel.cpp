@@ -56,6 +56,11 @@ QLabel* Warning(std::string_view text) {
   return label;
 }
 
+void ShowUnlessEmpty(QLabel& label, std::string_view text) {
+  label.setText(ToQt(text));
+  label.setVisible(!text.empty());
+}
+
 QWidget* Beside(const std::vector<QWidget*>& widgets) { return InLine(QBoxLayout::LeftToRight, widgets); }
 QWidget* Stacked(const std::vector<QWidget*>& widgets) { return InLine(QBoxLayout::TopToBottom, widgets); }
 QWidget* Columns(const std::vector<QWidget*>& widgets) { return InLine(QBoxLayout::LeftToRight, widgets, 1); }
@@ -71,6 +76,7 @@ QBoxLayout& AddPage(QTabWidget& pages, std::string_view caption) {
 Group::Group(std::string_view title)
     : QGroupBox(ToQt(title).trimmed().replace("&", "&&")), rows_(new QGridLayout), frame_(new QVBoxLayout(this)) {
   rows_->setColumnStretch(1, 1);
+  rows_->setHorizontalSpacing(kGap);
   rows_->setVerticalSpacing(kGap - 2);
   frame_->addLayout(rows_);
   frame_->addStretch();
@@ -78,6 +84,7 @@ Group::Group(std::string_view title)
 
 QLabel* Group::AddRow(std::string_view caption, const std::vector<QWidget*>& controls) {
   auto* line = new QHBoxLayout;
+  line->setSpacing(kGap);
   for (QWidget* control : controls) line->addWidget(control, TakesSpareWidth(control));
   if (std::ranges::none_of(controls, TakesSpareWidth)) line->addStretch(1);
 

@@ -19,6 +19,8 @@ QLabel* Heading(std::string_view text);
 QLabel* Note(std::string_view text);
 // A wrapping line in red.
 QLabel* Warning(std::string_view text = {});
+// A label that has nothing to say takes no room.
+void ShowUnlessEmpty(QLabel& label, std::string_view text);
 
 // Widgets in a line. A null stands for stretchable space.
 QWidget* Beside(const std::vector<QWidget*>& widgets);

@@ -63,6 +63,7 @@ Answer QtOperator::Show(const MessageBox& box) {
   if (box.bell) Bell();
   QMessageBox dialog(IconOf(box), ToQt(box.title), ToQt(box.text), QMessageBox::NoButton, QApplication::activeWindow());
   dialog.setTextFormat(Qt::PlainText);
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);  // or the splash would cover it
   const auto buttons = ButtonsOf(box);
   for (const auto& offered : buttons) dialog.addButton(offered.button);
   dialog.setDefaultButton((box.SecondIsDefault() && buttons.size() > 1 ? buttons[1] : buttons[0]).button);
