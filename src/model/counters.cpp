@@ -8,9 +8,8 @@ namespace {
 
 constexpr size_t kKeyWidth = 8;
 
-}  // namespace
-
-int64_t NextTrans(Database& database, std::string_view counter) {
+// Returns the counter's next number, and advances it by `count`.
+int64_t Draw(Database& database, std::string_view counter, int64_t count) {
   const std::string name = UAT(counter);
   Transaction transaction(database);
   const Table counters(database, "TransNum");
@@ -19,12 +18,26 @@ int64_t NextTrans(Database& database, std::string_view counter) {
                                  TrimRight(Left(name, kKeyWidth)));
   const int64_t number = row ? row->Integer("TransNo") : kFirstCounterNumber;
   if (row) {
-    counters.Update(row->rowid(), {{"TransNo", number + 1}});
+    counters.Update(row->rowid(), {{"TransNo", number + count}});
   } else {
-    counters.Insert({{"RecordType", name}, {"TransNo", number + 1}});
+    counters.Insert({{"RecordType", name}, {"TransNo", number + count}});
   }
   transaction.Commit();
   return number;
+}
+
+}  // namespace
+
+int64_t NextTrans(Database& database, std::string_view counter) { return Draw(database, counter, 1); }
+
+int64_t CounterRun::Next() {
+  if (drawn_ == 0) first_ = Draw(database_, counter_, 0);
+  return first_ + drawn_++;
+}
+
+void CounterRun::Save() {
+  if (drawn_ > 0) Draw(database_, counter_, drawn_);
+  drawn_ = 0;
 }
 
 }  // namespace tandrel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/database.h"
@@ -20,5 +21,21 @@ int64_t NextTrans(Database& database, std::string_view counter);
 
 // The name under which the receiving side and the pulls draw from a packhouse database.
 inline int64_t NextDestTrans(Database& packhouse, std::string_view counter) { return NextTrans(packhouse, counter); }
+
+// Many numbers of one counter, which is read once and written once. It must live inside one transaction.
+class CounterRun {
+ public:
+  CounterRun(Database& database, std::string counter) : database_(database), counter_(std::move(counter)) {}
+
+  int64_t Next();
+  // Advances the counter past the numbers handed out. Without this they would be handed out again.
+  void Save();
+
+ private:
+  Database& database_;
+  std::string counter_;
+  int64_t first_ = 0;
+  int64_t drawn_ = 0;
+};
 
 }  // namespace tandrel

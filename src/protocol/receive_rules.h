@@ -27,6 +27,8 @@ struct ReceiveRule {
   // How many characters of a DelTrans entry's RepTransID are the deleted row's key; 0 when deletes do not reach the
   // table.
   size_t delete_key_length = 0;
+  // What the destination's own entry notes of the deleted row, in place of what the sender's entry says.
+  std::vector<std::string_view> noted_on_delete = {"TransNo"};
 
   CopyRule Copying() const;
 };

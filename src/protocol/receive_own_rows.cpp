@@ -1,0 +1,104 @@
+#include <algorithm>
+
+#include "model/action_msg.h"
+#include "model/logs.h"
+#include "protocol/message_handlers.h"
+#include "protocol/row_copier.h"
+
+namespace tandrel {
+namespace {
+
+// How a message that one site sent out becomes the message that comes in for the other.
+struct Turning {
+  std::string_view sent, stored;
+  std::string_view unknown_site;
+  std::vector<std::string_view> stages;  // a confirmation has none
+};
+
+const Turning kTurnings[] = {
+    {kPalletTransferOut,
+     kPalletTransferIn,
+     "Invalid Svr Dest Site",
+     {"PackIDSuccess", "CSRefSuccess", "TransSuccess", "TTTempPcSuccess", "PCSSuccess", "RevRepComplete"}},
+    {kBinTransferOut, kBinTransferIn, "Invalid Svr Dest Site", {"CSRefSuccess", "PCSSuccess", "RevRepComplete"}},
+    {kPalletConfirmationOut, kPalletConfirmationIn, "Invalid Svr Orig Site"},
+    {kBinConfirmationOut, kBinConfirmationIn, "Invalid Svr Orig Site"},
+};
+
+// The fields that address a message to the installation that must fetch it.
+Fields Turned(const ServerCall& call, const ActionMsgRow& message, const Turning& turning, const SiteRow& site) {
+  const std::string& installation = message.ZILDB ? site.QZSystemID : site.QZSystemIDC2;
+  const std::string& system = message.ZILDB ? site.TfrInVaroSystemID : site.TfrInVaroSystemIDC2;
+  Fields fields{{"MsgSubType", turning.stored},
+                {"Created", call.host.clock.Now()},
+                {"ReqQZSystem", installation},
+                {"ActionStart", DateTime()}};
+  if (!turning.stages.empty()) fields.Set("OrgRecordNum", message.RecordNum);
+
+  // Another installation fills these in itself when it fetches the message.
+  const bool is_ours = installation == call.settings.SystemID;
+  if (is_ours) fields.Set("SystemID", system).Set("SystemIDTo", system).Set("SiteID", MakeSiteID(system, site.Site));
+
+  // Rows that were sent straight into the site's own database leave nothing to pull.
+  const bool has_arrived = is_ours && call.setup.destination == system;
+  for (const std::string_view stage : turning.stages) fields.Set(stage, has_arrived);
+  return fields;
+}
+
+// Stores nothing, and adds to `refusals`, when the message is for a site that we do not know.
+bool StoreActionMessage(const ServerCall& call, const Table& queue, const Row& row, std::vector<Refusal>& refusals) {
+  const auto message = ToRecord<ActionMsgRow>(row, MissingColumn::kLeaveBlank);
+  const auto* turning = std::ranges::find(kTurnings, Trim(message.MsgSubType), &Turning::sent);
+  Fields changes;
+  if (turning != std::end(kTurnings)) {
+    const auto site = FindSite(queue.database(), message.MsgTo);
+    if (!site) {
+      refusals.push_back({std::string(turning->unknown_site) + message.MsgTo});
+      return false;
+    }
+    changes = Turned(call, message, *turning, *site);
+  }
+  Transaction both(queue.database());
+  const int64_t record_number = RowCopier(queue, row.layout(), {}, changes).Insert(row);
+  queue.Update(record_number, {{"HOMsgNumber", record_number}});
+  both.Commit();
+  return true;
+}
+
+// Has `store` append each row of the data. It throws or answers false for one that it rejects.
+void AppendRows(ServerCall& call, const Table& table, std::string_view key,
+                const std::function<bool(const Row&)>& store) {
+  call.ApplyGroup(table, FailedSide::kProgram, [&](GroupTally& tally) {
+    for (const Row& row : call.data) {
+      bool stored = false;
+      if (TryRow(table.database(), [&] { stored = store(row); }) && stored) {
+        ++tally.stored;
+      } else {
+        tally.Reject(row, key, kBadInsert);
+      }
+    }
+  });
+}
+
+}  // namespace
+
+void ReceiveTableLog(ServerCall& call) {
+  const auto turn = call.EnterProgram();
+  const OpenTable log(*call.program, TableLogRow::kTable, {"Unable Open Dest TableLog"});
+  RowCopier copier(log, call.data.layout(), {}, {{"InOut", kLogIn}});
+  AppendRows(call, log, "LogNo", [&](const Row& row) {
+    copier.Insert(row);
+    return true;
+  });
+}
+
+void ReceiveActionMessages(ServerCall& call) {
+  const auto turn = call.EnterProgram();
+  const OpenTable queue(*call.program, ActionMsgRow::kTable, {"Unable Open Dest Action Msg"});
+  const OpenTable sites(*call.program, SiteRow::kTable, {"Unable Open Dest SiteCodes"});
+  std::vector<Refusal> refusals;
+  AppendRows(call, queue, "RecordNum", [&](const Row& row) { return StoreActionMessage(call, queue, row, refusals); });
+  for (Refusal& refusal : refusals) call.Fail(std::move(refusal));
+}
+
+}  // namespace tandrel
