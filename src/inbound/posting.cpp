@@ -1,0 +1,140 @@
+#include "inbound/posting.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "inbound/answers.h"
+#include "model/counters.h"
+#include "model/packhouse.h"
+#include "protocol/row_copier.h"
+#include "protocol/travelling_rows.h"
+
+namespace tandrel {
+namespace {
+
+struct PostRule {
+  std::string_view table;
+  std::string_view key = "RepTransID";
+  bool takes_trans_no = false;                          // elsewhere TransNo is the site's own running number
+  std::vector<std::string_view> kept, kept_above_zero;  // as in CopyRule
+  Fields forced;                                        // written whatever the pulled row holds
+  bool moves_to_site = false;                           // Site becomes the receiving site
+  bool needs_pack_runs = false;                         // a new pallet line brings its pack run along
+};
+
+const PostRule& PostRuleOf(std::string_view rep_table) {
+  // An order that a pallet was allocated to is the sending site's, and means nothing here.
+  static const Fields no_order = {
+      {"SysOrder", 0}, {"LO_OrderLine", 0}, {"LO_SCMLine", ""}, {"LO_AllocateRef", ""}, {"LO_DelReq", ""}};
+  static const Fields not_applied = {{"DonePackrun", false}, {"DonePCS", false}, {"DoneAll", false}};
+  static const PostRule rules[] = {
+      {.table = "PCS", .kept = {"RepSent", "PostedInv", "InvUpdFrt"}, .forced = no_order, .needs_pack_runs = true},
+      {.table = "TRANS", .kept = {"RepSent", "PostedInv"}, .kept_above_zero = {"KNZBatch"}},
+      {.table = "CSREF"},
+      {.table = "PRECLEARANCE", .moves_to_site = true},
+      {.table = "PACKID", .key = "PackID", .takes_trans_no = true},
+      {.table = "TTTEMPPC", .key = "TempPC", .takes_trans_no = true},
+      {.table = "BINSNSS", .takes_trans_no = true},
+      {.table = "PSRSTATUS", .forced = {{"AutoDone", false}}},
+      {.table = "PSRHOLDS"},
+      {.table = "CENTRALAPPLY", .key = "ApplyID", .takes_trans_no = true, .forced = not_applied},
+      {.table = "PRUNMASTER", .forced = {{"RepBatch", kPulled}}},
+  };
+  const auto rule = std::ranges::find(rules, rep_table, &PostRule::table);
+  if (rule == std::end(rules))
+    throw Error(ErrorNumber::kInvalidArgument, fmt::format("{} is never pulled.", rep_table));
+  return *rule;
+}
+
+RowCopier MakeCopier(const Table& table, const Layout& incoming, const PostRule& rule, std::string_view site) {
+  CopyRule copying{.key = rule.key, .kept = rule.kept, .kept_above_zero = rule.kept_above_zero};
+  if (!rule.takes_trans_no) {
+    copying.not_inserted.push_back("TransNo");
+    copying.kept.push_back("TransNo");
+  }
+  Fields forced = rule.forced;
+  if (rule.moves_to_site) forced.Set("Site", site);
+  return RowCopier(table, incoming, copying, forced);
+}
+
+Table OpenOrStop(Database& packhouse, std::string_view table, const std::string& text) {
+  if (!packhouse.HasTable(table)) throw StopSite(text);
+  return Table(packhouse, table);
+}
+
+// Makes a stand-in for each pack run that the site has never heard of, from the first pallet line that names it.
+class PackRuns {
+ public:
+  PackRuns(const Installation& installation, Database& packhouse, const Layout& lines)
+      : system_id_(installation.licensee.SystemID),
+        packhouse_(packhouse),
+        copier_(MakeCopier(installation.clock, packhouse, lines)) {}
+
+  void AddUnlessKnown(const Row& line) {
+    if (line.Text("RecordType") != "GS" || copier_.Find(line)) return;
+    const int64_t number = NextDestTrans(packhouse_, "PACKRUN");
+    copier_.Override("TransNo", number);
+    copier_.Override("RepTransID", fmt::format("{}-{}", system_id_, number));
+    copier_.Insert(line);
+  }
+
+ private:
+  static RowCopier MakeCopier(Clock& clock, Database& packhouse, const Layout& lines) {
+    OpenOrStop(packhouse, "TransNum", "Unable Open Dest TransNum");
+    const Table pack_runs = OpenOrStop(packhouse, "PACKRUN", "Unable Open Dest PackRuns");
+    const PackhouseSystem system =
+        OrStop(StopSite("Unable Open Dest System for Check Class"), [&] { return ReadPackhouseSystem(packhouse); });
+
+    Fields own = {{"TransNo", 0},
+                  {"RepTransID", ""},
+                  {"DontReplicate", true},
+                  {"LockOverwrite", false},
+                  {"RepBatch", kPulled},
+                  {"HoldMarket", std::string(30, 'O')},
+                  {"HoldBlock", std::string(10, 'O')},
+                  {"HoldInt", std::string(40, 'O')},
+                  {"Structure", "P"}};
+    own.Set(TimeStamps(clock));
+    if (system.PackRunNeedClass != 1) own.Set("Class", "");
+    return RowCopier(pack_runs, lines, {.key = "PackRun"}, own);
+  }
+
+  std::string system_id_;
+  Database& packhouse_;
+  RowCopier copier_;
+};
+
+void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pack_runs, const Row& row) {
+  if (const auto rowid = copier.Find(row)) return copier.Update(*rowid, row);
+  if (!pack_runs) return static_cast<void>(copier.Insert(row));
+
+  // Only a new line brings its pack run, so a line that stayed without it would never get one.
+  Transaction both(packhouse);
+  copier.Insert(row);
+  pack_runs->AddUnlessKnown(row);
+  both.Commit();
+}
+
+}  // namespace
+
+void PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
+                    const Cursor& rows, std::string_view receiving_site) {
+  const PostRule& rule = PostRuleOf(rep_table);
+  const Table table = OpenOrStop(packhouse, PackhouseTableOf(rep_table), "Unable Open Dest Varo DBC");
+  if (rows.empty()) return;
+  RowCopier copier = MakeCopier(table, rows.layout(), rule, receiving_site);
+  std::optional<PackRuns> pack_runs;
+  if (rule.needs_pack_runs) pack_runs.emplace(installation, packhouse, rows.layout());
+
+  Transaction transaction(packhouse);
+  try {
+    for (const Row& row : rows) PostRow(packhouse, copier, pack_runs, row);
+  } catch (const Error& error) {
+    if (ConcernsOneRow(error, packhouse)) transaction.Commit();
+    throw;
+  }
+  transaction.Commit();
+}
+
+}  // namespace tandrel

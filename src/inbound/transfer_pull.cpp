@@ -1,0 +1,191 @@
+#include "inbound/transfer_pull.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "inbound/answers.h"
+#include "inbound/posting.h"
+#include "platform/text.h"
+
+namespace tandrel {
+namespace {
+
+using Flag = bool ActionMsgRow::*;
+
+struct Stage {
+  std::string_view table;
+  Flag done = nullptr;          // a stage without one is asked for in every run, and the task can complete without it
+  bool brings_pallets = false;  // its rows say which pallets the transfer has
+  bool by_pallet = false;       // it takes one request for each of those
+};
+
+constexpr Stage kPalletStages[] = {
+    {.table = "CSREF", .done = &ActionMsgRow::CSRefSuccess},
+    {.table = "PCS", .done = &ActionMsgRow::PCSSuccess, .brings_pallets = true},
+    {.table = "TRANS", .done = &ActionMsgRow::TransSuccess},
+    {.table = "TTTEMPPC", .done = &ActionMsgRow::TTTempPcSuccess},
+    {.table = "PACKID", .done = &ActionMsgRow::PackIDSuccess, .by_pallet = true},
+    {.table = "PRECLEARANCE"},
+};
+constexpr Stage kBinStages[] = {
+    {.table = "CSREF", .done = &ActionMsgRow::CSRefSuccess},
+    {.table = "BINSNSS", .done = &ActionMsgRow::PCSSuccess},
+};
+
+struct TransferKind {
+  const char* status;
+  std::span<const Stage> stages;
+  SetupRecords (*make_request)(const Installation&, const Route&, const ActionMsgRow&);
+};
+
+constexpr TransferKind kPallets = {"Receiving Transfer Pallet Data...", kPalletStages, MakePalletRequestSetup};
+constexpr TransferKind kBins = {"Recieving Transfer Bin Data...", kBinStages, MakeBinRequestSetup};
+
+class TransferPull {
+ public:
+  // Without an import the rows come from the link's destination.
+  TransferPull(Replication& replication, const TransferKind& kind, const ActionMsgRow& task,
+               const FileClient* import = nullptr)
+      : replication_(replication), program_(replication.program), kind_(kind), task_(task), import_(import) {}
+
+  Outcome Run() {
+    replication_.SetStatus(kind_.status);
+    Outcome outcome;
+    outcome.Attempt([&] {
+      Prepare();
+      for (const Stage& stage : kind_.stages) Pull(stage);
+    });
+    // A call that was given up because the program is ending is made again at its next start.
+    const bool interrupted = outcome.error || (outcome.stop && replication_.installation.person.IsQuitting());
+    if (!interrupted && AllRecorded())
+      outcome.AttemptAnyway([&] { Record(&ActionMsgRow::RevRepComplete, "Complete"); });
+    if (outcome.Failed()) Show(outcome);
+    return outcome;
+  }
+
+ private:
+  void Prepare() {
+    const auto link = FindLink(program_, task_.SiteID);
+    if (!link) throw StopSite(fmt::format("Invalid Site ID Reverse Rep {}", Trim(task_.SiteID)));
+    const Peer source = FindPeer(program_, link->Destination);
+    if (!source.system) throw StopSite("Invalid Source Varo System ID Reverse Rep " + link->Destination);
+    if (!source.endpoint) throw StopSite("Invalid WebSvcID Rev Rep " + source.system->WebServiceID);
+    route_ = MakeRoute(*link, source);
+    if (!import_ && route_.method == SendMethod::kNone)
+      throw StopSite("Invalid Send Method Rev Rep " + link->Destination);
+
+    const auto system = FindSystem(program_, link->SystemID);
+    if (!system) throw StopSite("Invalid Dest Varo System ID Reverse Rep " + link->SystemID);
+    packhouse_ =
+        OrStop(StopSite("Unable Open Dest Varo DBC"), [&] { return replication_.OpenPackhouse(system->Path); });
+    request_ = OrStop(StopSite("Invalid Setup XML"),
+                      [&] { return kind_.make_request(replication_.installation, route_, task_); });
+  }
+
+  void Pull(const Stage& stage) {
+    if (stage.done && task_.*stage.done) return;
+    request_->Set("REPTABLE", stage.table);
+    if (stage.by_pallet) {
+      for (const RevRepPalletsRow& pallet : PalletsToDo()) PullPallet(stage, pallet.Pallet);
+    } else {
+      Post(stage, Fetch());
+    }
+    Record(stage.done, stage.by_pallet ? "PackID" : stage.table);
+  }
+
+  void PullPallet(const Stage& stage, const std::string& pallet) {
+    request_->Set("REQPALLET", pallet);
+    Post(stage, Fetch());
+    if (program_.Execute("UPDATE RevRepPallets SET Complete = 1 WHERE Pallet = ?", pallet) == 0) {
+      throw StopSite("Fail Update RevRep PC Complete");
+    }
+  }
+
+  // Empty when the source has nothing for the request.
+  Cursor Fetch() {
+    if (import_) return import_->ImportData(request_->Text("REPTABLE"), request_->Text("REQPALLET"));
+    Reply reply = Ask(replication_.ClientFor(route_), *request_);
+    if (reply.kind == Reply::Kind::kRecords) ExpectZeroRecords(reply.records, "Reverse Request Fail");
+    return std::move(reply.rows);
+  }
+
+  void Post(const Stage& stage, const Cursor& rows) {
+    if (rows.empty()) return;
+    if (stage.brings_pallets) RegisterPallets(rows);
+    PostReverseRep(replication_.installation, *packhouse_, stage.table, rows, task_.MsgTo);
+  }
+
+  void RegisterPallets(const Cursor& rows) {
+    Transaction transaction(program_);
+    for (const Row& row : rows) {
+      if (row.Text("RecordType") == "PS") RegisterPallet(std::string(TrimRight(row.Text("Pallet"))));
+    }
+    Record(&ActionMsgRow::RRPCS, "RRPCS");
+    transaction.Commit();
+  }
+
+  // A pallet that has been here before may have been repacked since, so its pack IDs are pulled again.
+  void RegisterPallet(const std::string& pallet) {
+    const auto known = Find<RevRepPalletsRow>(program_, "WHERE Pallet = ?", pallet);
+    const RevRepPalletsRow to_do{.Pallet = pallet, .ActionMsgNo = task_.RecordNum};
+    if (!known) {
+      Insert(program_, to_do);
+    } else if (known->ActionMsgNo != task_.RecordNum) {
+      UpdateChanged(program_, *known, to_do);
+    }
+  }
+
+  std::vector<RevRepPalletsRow> PalletsToDo() {
+    return OrStop(StopSite("Error PackID Pallet Qry"), [&] {
+      return Select<RevRepPalletsRow>(program_, "WHERE ActionMsgNo = ? AND Complete = 0 ORDER BY rowid",
+                                      task_.RecordNum);
+    });
+  }
+
+  // Without a flag it only checks that the task is still there.
+  void Record(Flag flag, std::string_view step) {
+    auto stored = Find<ActionMsgRow>(program_, "WHERE RecordNum = ?", task_.RecordNum);
+    if (!stored) throw StopSite(fmt::format("Fail Update ActionMsg {}", step));
+    if (!flag) return;
+    (*stored).*flag = true;
+    Update(program_, *stored, flag);
+    task_.*flag = true;
+  }
+
+  bool AllRecorded() const {
+    return std::ranges::all_of(kind_.stages, [&](const Stage& stage) { return !stage.done || task_.*stage.done; });
+  }
+
+  void Show(const Outcome& outcome) {
+    replication_.progress.notice =
+        fmt::format("{}  Transfer {} from {}: {}", replication_.Now().Shown(), task_.Reference, task_.MsgFrom,
+                    outcome.stop ? outcome.stop->what() : *outcome.error);
+    replication_.Refresh();
+  }
+
+  Replication& replication_;
+  Database& program_;
+  const TransferKind& kind_;
+  ActionMsgRow task_;
+  const FileClient* import_;
+  Route route_;
+  std::optional<Database> packhouse_;
+  std::optional<SetupRecords> request_;
+};
+
+}  // namespace
+
+Outcome ReverseReplicate(Replication& replication, const ActionMsgRow& task) {
+  return TransferPull(replication, kPallets, task).Run();
+}
+
+Outcome ReverseReplicate(Replication& replication, const ActionMsgRow& task, const FileClient& import) {
+  return TransferPull(replication, kPallets, task, &import).Run();
+}
+
+Outcome ReverseRepBinsNSS(Replication& replication, const ActionMsgRow& task) {
+  return TransferPull(replication, kBins, task).Run();
+}
+
+}  // namespace tandrel
