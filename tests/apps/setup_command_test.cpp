@@ -6,6 +6,7 @@
 #include "shell/version.h"
 #include "support/project_files.h"
 #include "support/test_installation.h"
+#include "webservice/web_folder.h"
 
 namespace tandrel {
 namespace {
@@ -66,6 +67,10 @@ TEST_F(SetupCommand, APortBringsAnActiveWebServiceWithASealedPassword) {
   EXPECT_EQ(settings.WebServiceInstalled, WebServiceInstalled::kYes);
   EXPECT_EQ(settings.WebServiceStatus, WebServiceStatus::kActive);
   EXPECT_THAT(settings.WsPath, testing::EndsWith("/ho/WebService/"));
+  const WebFolder web_folder(settings.WsPath);
+  EXPECT_TRUE(FileExists(web_folder.GetWsDataPath().value() + "Tandrel.dbc"));
+  EXPECT_EQ(web_folder.GetWsdlHostName(), "http://127.0.0.1:8080/ReplicationWebService/ReplicationWS.WSDL");
+  EXPECT_EQ(web_folder.ReadHostSettings().address, "127.0.0.1");
   const std::string password = SecretKey(folder / "ho/Data/Tandrel.key").Unseal(settings.WebServicePassword);
   EXPECT_EQ(password.size(), 10u);
   EXPECT_FALSE(Contains(ReadFile(program.file()), password));

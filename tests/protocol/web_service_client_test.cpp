@@ -1,0 +1,167 @@
+#include "protocol/web_service_client.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+#include "support/child_process.h"
+#include "support/raw_connection.h"
+#include "webservice/service_world.h"
+
+namespace tandrel {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class WebServiceClientTest : public ServiceWorld {
+ protected:
+  ~WebServiceClientTest() override { unsetenv("SSL_CERT_FILE"); }
+
+  std::string Sealed(std::string_view password) const { return site_.installation.Key().Seal(password); }
+
+  // Puts nginx, with the user "site" and the password "s3cret", in front of the service.
+  WebServiceRow BehindReverseProxy(bool tls) {
+    const int port = FreePort();
+    WriteFile(files_ / "nginx.conf", fmt::format(R"(
+      daemon off; master_process off; pid nginx.pid; events {{}}
+      http {{
+        access_log off;
+        client_body_temp_path .; proxy_temp_path .; fastcgi_temp_path .; uwsgi_temp_path .; scgi_temp_path .;
+        server {{
+          listen 127.0.0.1:{} {};
+          auth_basic Tandrel; auth_basic_user_file users;
+          location / {{ proxy_pass http://127.0.0.1:{}; }}
+        }}
+      }})",
+                                                 port, tls ? "ssl; ssl_certificate cert.pem; ssl_certificate_key key.pem" : "",
+                                                 service_.port()));
+    WriteFile(files_ / "users", "site:{PLAIN}s3cret\n");
+    front_.emplace(std::vector<std::string>{"/usr/sbin/nginx", "-e", "stderr", "-p", files_.path(), "-c", "nginx.conf"});
+    front_->WaitUntilListening(port);
+
+    const std::string address = ReplaceAll(LocalServiceAddress(port), "http:", tls ? "https:" : "http:");
+    service_.folder().SaveWsdlHostName(address);
+    return {.WsdlAddress = address,
+            .UseAuthentication = true,
+            .WinHttpAuthScheme = 1,
+            .AuthUser = " site ",
+            .AuthPassword = Sealed("s3cret")};
+  }
+
+  TestWebService service_{head_office_};
+  TempFolder files_;
+  std::optional<ChildProcess> front_;
+};
+
+TEST_F(WebServiceClientTest, RowsArrivePlainAndZipped) {
+  EXPECT_EQ(SendPallet(service_.Endpoint(false)), kDelivered);
+  EXPECT_EQ(SendPallet(service_.Endpoint(true)), kDelivered);
+  EXPECT_THAT(destination_.Texts("PCS", "Pallet"), testing::ElementsAre("1", "2"));
+  EXPECT_EQ(Outcome(client_.Receivexml(SetupXml(true), "")), kDelivered);
+}
+
+TEST_F(WebServiceClientTest, DescriptionIsFetchedAgainOnlyAfterAFailure) {
+  EXPECT_EQ(SendPallet(service_.Endpoint()), kDelivered);
+  service_.folder().SaveWsdlHostName(LocalServiceAddress(service_.port()) + "/moved");
+  EXPECT_EQ(SendPallet(service_.Endpoint()), kDelivered);
+
+  client_.TestWS();
+  EXPECT_THAT(site_.person.Texts(), testing::ElementsAre(HasSubstr("HTTP status 404")));
+  service_.folder().SaveWsdlHostName(LocalServiceAddress(service_.port()));
+  EXPECT_EQ(SendPallet(service_.Endpoint()), kDelivered);
+}
+
+TEST_F(WebServiceClientTest, FailedCallIsAnsweredWithTwoRecords) {
+  const std::string address = service_.Endpoint().WsdlAddress;
+  const std::string foreign_password = head_office_.installation.Key().Seal("x");
+  const std::pair<WebServiceRow, std::string> cases[] = {
+      {{.WsdlAddress = ""}, "SOAP ERROR"},
+      {{.WsdlAddress = LocalServiceAddress(1)}, "SOAP ERROR"},
+      {{.WsdlAddress = address, .SOAPPort = "OtherPort"}, "SOAP ERROR"},
+      {{.WsdlAddress = address, .Service = "OtherService"}, "SOAP ERROR"},
+      {{.WsdlAddress = address, .UseAuthentication = true, .WinHttpAuthScheme = 2}, "SOAP ERROR"},
+      {{.WsdlAddress = address, .UseAuthentication = true, .AuthPassword = foreign_password}, "UNKNOWN ERROR"},
+  };
+  for (const auto& [endpoint, note] : cases) {
+    client_.Configure(endpoint);
+    const std::vector<ReturnRecords::Record> expected = {{"WEBCAL", "", note}, {"STATUS", "", "FAIL"}};
+    EXPECT_EQ(ReadReply(client_.Receivexml(SetupXml(), NewPallets(1))).records.records(), expected);
+    EXPECT_EQ(ReadReply(client_.WriteHeartbeat(SetupXml())).records.records(), expected);
+  }
+  EXPECT_EQ(destination_.Count("PCS"), 0);
+}
+
+TEST_F(WebServiceClientTest, WindowsArePumpedWhileItWaitsAndQuittingGivesUp) {
+  const RawListener silent;
+  int pumps = 0;
+  site_.person.during_pump = [&] { site_.person.quitting = ++pumps == 3; };
+  EXPECT_EQ(SendPallet({.WsdlAddress = silent.Url()}), kNotReached);
+  EXPECT_EQ(pumps, 3);
+}
+
+TEST_F(WebServiceClientTest, TestsShowTheAnswerOrTheFailure) {
+  client_.Configure(service_.Endpoint());
+  client_.TestWS();
+  client_.TestDBCOpen();
+  service_.Stop();
+  client_.TestDBCOpen();
+  client_.Configure({.UseAuthentication = true, .AuthPassword = head_office_.installation.Key().Seal("x")});
+  client_.TestWS();
+  client_.TestDBCOpen();
+
+  const auto box = [](auto text, int style, const char* title) {
+    return testing::FieldsAre(text, style, title, false);
+  };
+  EXPECT_THAT(site_.person.boxes,
+              testing::ElementsAre(box(HasSubstr("is running"), MB_INFO, "WS Test"),
+                                   box(HasSubstr("successfully"), MB_INFO, "WS TestDBCOpen"),
+                                   box(HasSubstr("probably could not be contacted\n\nError: "), MB_EXCL, "Please note"),
+                                   box(StartsWith("ERROR: An unknown error occurred.\n\nError: "), MB_EXCL, "Please note"),
+                                   box("ERROR: An unknown error occurred.", MB_EXCL, "Please note")));
+}
+
+TEST_F(WebServiceClientTest, GoesThroughAProxyWithItsOwnPassword) {
+  const int port = FreePort();
+  WriteFile(files_ / "tinyproxy.conf", fmt::format("Port {}\nListen 127.0.0.1\nTimeout 90\nBasicAuth gate pass\n", port));
+  ChildProcess proxy({"tinyproxy", "-d", "-c", files_ / "tinyproxy.conf"});
+  proxy.WaitUntilListening(port);
+
+  WebServiceRow endpoint = service_.Endpoint(true);
+  endpoint.UseProxy = true;
+  endpoint.ProxyServer = " 127.0.0.1 ";
+  endpoint.ProxyPort = AST(port);
+  endpoint.ProxyUser = "gate";
+  endpoint.ProxyPassword = Sealed("pass");
+  EXPECT_EQ(SendPallet(endpoint), kDelivered);
+  endpoint.ProxyPassword = Sealed("wrong");
+  EXPECT_EQ(SendPallet(endpoint), kNotReached);
+  endpoint.UseProxy = false;
+  EXPECT_EQ(SendPallet(endpoint), kDelivered);
+  EXPECT_THAT(destination_.Texts("PCS", "Pallet"), testing::ElementsAre("1", "3"));
+}
+
+TEST_F(WebServiceClientTest, LogsOnToAReverseProxy) {
+  WebServiceRow endpoint = BehindReverseProxy(false);
+  EXPECT_EQ(SendPallet(endpoint), kDelivered);
+  endpoint.UseAuthentication = false;
+  EXPECT_EQ(SendPallet(endpoint), kNotReached);
+  EXPECT_EQ(destination_.Count("PCS"), 1);
+}
+
+TEST_F(WebServiceClientTest, HttpsNeedsATrustedCertificateForThatHost) {
+  const auto made = RunProgram(Split("openssl req -x509 -newkey ed25519 -nodes -keyout key.pem -out cert.pem "
+                                     "-subj /CN=test -addext subjectAltName=IP:127.0.0.1", ' '),
+                               {.folder = files_.path()});
+  ASSERT_EQ(made.status, 0) << made.errors;
+  WebServiceRow endpoint = BehindReverseProxy(true);
+  EXPECT_EQ(SendPallet(endpoint), kNotReached);
+
+  setenv("SSL_CERT_FILE", (files_ / "cert.pem").c_str(), true);
+  EXPECT_EQ(SendPallet(endpoint), kDelivered);
+  endpoint.WsdlAddress = ReplaceAll(endpoint.WsdlAddress, "127.0.0.1", "localhost");
+  EXPECT_EQ(SendPallet(endpoint), kNotReached);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,175 @@
+#include "webservice/web_service_host.h"
+
+#include <fmt/format.h>
+
+#include <future>
+#include <latch>
+
+#include "platform/http_client.h"
+#include "platform/ini_file.h"
+#include "support/child_process.h"
+#include "support/project_files.h"
+#include "support/raw_connection.h"
+#include "webservice/service_world.h"
+
+namespace tandrel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+constexpr char kPostLine[] = "POST /ReplicationWebService/ReplicationWS.WSDL HTTP/1.1\r\nHost: test\r\n";
+
+class WebServiceHostTest : public ServiceWorld {
+ protected:
+  HttpAnswer Get(std::string_view path) {
+    return HttpClient().Get(fmt::format("http://127.0.0.1:{}{}", service_.port(), path));
+  }
+
+  void ExpectUnharmed() {
+    EXPECT_EQ(destination_.Count("PCS"), 0);
+    EXPECT_EQ(SendPallet(service_.Endpoint()), kDelivered);
+  }
+
+  TestWebService service_{head_office_};
+};
+
+TEST_F(WebServiceHostTest, ServesTheDescriptionInAnyCaseAndNoOtherFile) {
+  EXPECT_EQ(Get("/replicationwebservice/replicationws.wsdl?wsdl").body, service_.folder().ReadDescription());
+  for (const char* path : {"/", "/Other/ReplicationWS.WSDL", "/ReplicationWebService/Control.xml",
+                           "/ReplicationWebService/..%2FData%2FTandrel.key"}) {
+    EXPECT_EQ(Get(path).status, 404) << path;
+  }
+}
+
+TEST_F(WebServiceHostTest, IndependentClientWorksFromTheDescriptionAlone) {
+  const TempFolder files;
+  WriteFile(files / "setup", SetupXml());
+  WriteFile(files / "data", NewPallets(2));
+  const auto call = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {kPython, SourcePath("tests/webservice/zeep_client.py"), service_.Endpoint().WsdlAddress});
+    const ProgramResult result = RunProgram(words, {.folder = files.path()});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    return result.output;
+  };
+  EXPECT_THAT(call({"TestWS"}), HasSubstr("is running"));
+  EXPECT_THAT(call({"TestDBCOpen"}), HasSubstr("successfully"));
+  EXPECT_EQ(Outcome(call({"WriteHeartbeat", "SetupXML=setup"})), kDelivered);
+  EXPECT_EQ(Outcome(call({"ServerSaveRep", "SetupXML=setup", "DataXML=data"})), kDelivered);
+  EXPECT_EQ(destination_.Count("PCS"), 2);
+}
+
+TEST_F(WebServiceHostTest, BadEnvelopeGetsAFault) {
+  const std::string setup = SetupXml(), data = NewPallets(1);
+  const SoapPart parts[] = {{"SetupXML", setup}, {"DataXML", data}};
+  const std::string good = WriteSoapCall("urn:x", "ServerSaveRep", parts);
+  std::string nested = "x";
+  for (int depth = 0; depth < 1000; ++depth) nested = "<a>" + nested + "</a>";
+
+  for (const std::string& envelope : {std::string(), good.substr(0, good.size() - 5), ReplaceAll(good, "DataXML", "Data"),
+                                      ReplaceAll(good, "ServerSaveRep", "DropTables"),
+                                      ReplaceAll(good, "<soap:Envelope", "<!DOCTYPE a><soap:Envelope"),
+                                      ReplaceAll(good, "<soap:Body>", nested + "<soap:Body>")}) {
+    const HttpAnswer answer = HttpClient().Post(service_.Endpoint().WsdlAddress, envelope, {});
+    EXPECT_EQ(answer.status, 500);
+    EXPECT_THAT(answer.body, HasSubstr("<faultcode>soap:Client<"));
+  }
+  ExpectUnharmed();
+}
+
+TEST_F(WebServiceHostTest, LargestGroupIsAcceptedHoweverMuchEscapingAdds) {
+  std::string data = NewPallets(1);
+  data.resize(kMaxXmlBytes - 1, '\r');
+  client_.Configure(service_.Endpoint());
+  EXPECT_EQ(Outcome(client_.Receivexml(SetupXml(), data)), kDelivered);
+  EXPECT_EQ(destination_.Count("PCS"), 1);
+}
+
+TEST_F(WebServiceHostTest, OversizedOrEndlessBodyIsRefused) {
+  RawConnection announced(service_.port());
+  announced.Send(fmt::format("{}Content-Length: {}\r\n\r\n", kPostLine, 8 * kMaxXmlBytes + 1));
+  EXPECT_THAT(announced.ReceiveUntil("\r\n"), testing::StartsWith("HTTP/1.1 413"));
+
+  RawConnection endless(service_.port());
+  endless.Send(fmt::format("{}Transfer-Encoding: chunked\r\n\r\n", kPostLine));
+  const std::string megabyte = "100000\r\n" + std::string(0x100000, 'x') + "\r\n";
+  int sent = 0;
+  while (sent < 100 && endless.Send(megabyte)) ++sent;
+  EXPECT_LT(sent, 100);
+  ExpectUnharmed();
+}
+
+TEST_F(WebServiceHostTest, CallerThatTricklesIsCutOff) {
+  const WebServiceHost impatient(service_.folder().path(), head_office_.clock, 200ms);
+  for (const char* rest : {"X-Header: ", "Content-Length: 1000000\r\n\r\n"}) {
+    RawConnection slow(impatient.port());
+    slow.Send(std::string(kPostLine) + rest);
+    EXPECT_TRUE(WaitUntil([&] { return !slow.Send("x"); })) << rest;
+  }
+}
+
+TEST_F(WebServiceHostTest, TwentyCallersQueueInsteadOfFailingEachOther) {
+  constexpr int kCallers = 20;
+  // Without retries, any two calls that met at a database would fail.
+  head_office_.ChangeSettings([](Settings& s) { s.TandrelServerRetryPeriod = 0; });
+  const std::string setups[] = {SetupXml(false), SetupXml(true)};
+  const std::string same_rows = NewPallets(25);
+  std::latch start(kCallers);
+  std::vector<std::future<std::vector<std::string>>> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.push_back(std::async(std::launch::async, [&, &setup = setups[i % 2], own_rows = NewPallets(10)] {
+      WebServiceClient client(site_.installation);
+      client.Configure(service_.Endpoint());
+      start.arrive_and_wait();
+      return std::vector{client.Receivexml(setup, same_rows), client.WriteHeartbeat(setup), client.Receivexml(setup, own_rows)};
+    }));
+  }
+  for (auto& caller : callers) {
+    for (const std::string& answer : caller.get()) {
+      EXPECT_EQ(Outcome(answer), kDelivered);
+      EXPECT_EQ(ReadReply(answer).records.Count("RECBAD"), 0);
+    }
+  }
+  EXPECT_EQ(destination_.Texts("PCS", "RepTransID", "ORDER BY RepTransID"),
+            source_.Texts("PCS", "RepTransID", "ORDER BY RepTransID"));
+}
+
+TEST_F(WebServiceHostTest, ReloadTakesUpANewDirectoryAndLimit) {
+  TestInstallation next_season("QZHO");
+  TestPackhouse& next_destination = next_season.AddPackhouse("HO01");
+  const WebFolder next_folder = InstallTestWebService(next_season, 0);
+  const WebServiceRow endpoint{.WsdlAddress = ReplaceAll(service_.Endpoint().WsdlAddress, kDefaultVirtualDirectory, "Next")};
+  next_folder.SaveWsdlHostName(endpoint.WsdlAddress);
+  service_.folder().CreateVirtualDir("Next", next_folder.path());
+  EXPECT_EQ(SendPallet(endpoint), kNotReached);
+
+  service_.Reload();
+  EXPECT_EQ(SendPallet(endpoint), kDelivered);
+  EXPECT_EQ(next_destination.Count("PCS"), 1);
+  EXPECT_EQ(destination_.Count("PCS"), 0);
+
+  ASSERT_TRUE(SetIniString("Server", "MaxPostSize", "100", service_.folder().path() + "webserver.ini"));
+  service_.Reload();
+  EXPECT_EQ(SendPallet(endpoint), kNotReached);
+}
+
+TEST_F(WebServiceHostTest, StoppingAnswersACallThatWaitsForALockedDatabase) {
+  head_office_.ChangeSettings([](Settings& s) { s.TandrelServerRetryPeriod = 3600; });
+  std::atomic<bool> waiting = false;
+  head_office_.clock.during_wait = [&](std::chrono::milliseconds time) {
+    waiting = true;
+    std::this_thread::sleep_for(time);
+  };
+  const Transaction lock(destination_.database());
+  client_.Configure(service_.Endpoint());
+  auto answer = std::async(std::launch::async, [&, setup = SetupXml(), data = NewPallets(1)] { return client_.Receivexml(setup, data); });
+  ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+
+  service_.Stop();
+  const ReturnRecords records = ReadReply(answer.get()).records;
+  EXPECT_EQ(records.Note("WEBCAL"), "");
+  EXPECT_EQ(records.Note("RECSAV"), "0");
+}
+
+}  // namespace
+}  // namespace tandrel
