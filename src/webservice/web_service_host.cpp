@@ -84,7 +84,8 @@ HostSettings WebServiceHost::settings() const {
 }
 
 void WebServiceHost::Listen(const HostSettings& settings) {
-  const HttpServer::Options options{settings.address, settings.port, settings.max_post_size * kEnvelopeFactor, patience_};
+  const HttpServer::Options options{settings.address, settings.port, settings.max_post_size * kEnvelopeFactor,
+                                    patience_};
   server_ = std::make_unique<HttpServer>(options, [this](HttpRequest& request) { return Handle(request); });
 }
 

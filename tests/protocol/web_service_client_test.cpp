@@ -23,7 +23,9 @@ class WebServiceClientTest : public ServiceWorld {
   // Puts nginx, with the user "site" and the password "s3cret", in front of the service.
   WebServiceRow BehindReverseProxy(bool tls) {
     const int port = FreePort();
-    WriteFile(files_ / "nginx.conf", fmt::format(R"(
+    WriteFile(
+        files_ / "nginx.conf",
+        fmt::format(R"(
       daemon off; master_process off; pid nginx.pid; events {{}}
       http {{
         access_log off;
@@ -34,10 +36,10 @@ class WebServiceClientTest : public ServiceWorld {
           location / {{ proxy_pass http://127.0.0.1:{}; }}
         }}
       }})",
-                                                 port, tls ? "ssl; ssl_certificate cert.pem; ssl_certificate_key key.pem" : "",
-                                                 service_.port()));
+                    port, tls ? "ssl; ssl_certificate cert.pem; ssl_certificate_key key.pem" : "", service_.port()));
     WriteFile(files_ / "users", "site:{PLAIN}s3cret\n");
-    front_.emplace(std::vector<std::string>{"/usr/sbin/nginx", "-e", "stderr", "-p", files_.path(), "-c", "nginx.conf"});
+    front_.emplace(
+        std::vector<std::string>{"/usr/sbin/nginx", "-e", "stderr", "-p", files_.path(), "-c", "nginx.conf"});
     front_->WaitUntilListening(port);
 
     const std::string address = ReplaceAll(LocalServiceAddress(port), "http:", tls ? "https:" : "http:");
@@ -113,17 +115,19 @@ TEST_F(WebServiceClientTest, TestsShowTheAnswerOrTheFailure) {
   const auto box = [](auto text, int style, const char* title) {
     return testing::FieldsAre(text, style, title, false);
   };
-  EXPECT_THAT(site_.person.boxes,
-              testing::ElementsAre(box(HasSubstr("is running"), MB_INFO, "WS Test"),
-                                   box(HasSubstr("successfully"), MB_INFO, "WS TestDBCOpen"),
-                                   box(HasSubstr("probably could not be contacted\n\nError: "), MB_EXCL, "Please note"),
-                                   box(StartsWith("ERROR: An unknown error occurred.\n\nError: "), MB_EXCL, "Please note"),
-                                   box("ERROR: An unknown error occurred.", MB_EXCL, "Please note")));
+  EXPECT_THAT(
+      site_.person.boxes,
+      testing::ElementsAre(box(HasSubstr("is running"), MB_INFO, "WS Test"),
+                           box(HasSubstr("successfully"), MB_INFO, "WS TestDBCOpen"),
+                           box(HasSubstr("probably could not be contacted\n\nError: "), MB_EXCL, "Please note"),
+                           box(StartsWith("ERROR: An unknown error occurred.\n\nError: "), MB_EXCL, "Please note"),
+                           box("ERROR: An unknown error occurred.", MB_EXCL, "Please note")));
 }
 
 TEST_F(WebServiceClientTest, GoesThroughAProxyWithItsOwnPassword) {
   const int port = FreePort();
-  WriteFile(files_ / "tinyproxy.conf", fmt::format("Port {}\nListen 127.0.0.1\nTimeout 90\nBasicAuth gate pass\n", port));
+  WriteFile(files_ / "tinyproxy.conf",
+            fmt::format("Port {}\nListen 127.0.0.1\nTimeout 90\nBasicAuth gate pass\n", port));
   ChildProcess proxy({"tinyproxy", "-d", "-c", files_ / "tinyproxy.conf"});
   proxy.WaitUntilListening(port);
 
@@ -151,7 +155,8 @@ TEST_F(WebServiceClientTest, LogsOnToAReverseProxy) {
 
 TEST_F(WebServiceClientTest, HttpsNeedsATrustedCertificateForThatHost) {
   const auto made = RunProgram(Split("openssl req -x509 -newkey ed25519 -nodes -keyout key.pem -out cert.pem "
-                                     "-subj /CN=test -addext subjectAltName=IP:127.0.0.1", ' '),
+                                     "-subj /CN=test -addext subjectAltName=IP:127.0.0.1",
+                                     ' '),
                                {.folder = files_.path()});
   ASSERT_EQ(made.status, 0) << made.errors;
   WebServiceRow endpoint = BehindReverseProxy(true);

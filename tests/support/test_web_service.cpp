@@ -22,7 +22,8 @@ TestWebService::TestWebService(TestInstallation& world, std::chrono::millisecond
 }
 
 WebServiceRow TestWebService::Endpoint(bool zip_data) const {
-  return {.WsdlAddress = LocalServiceAddress(port_), .DestSystemIDsPassword = kTestServicePassword, .ZipData = zip_data};
+  return {
+      .WsdlAddress = LocalServiceAddress(port_), .DestSystemIDsPassword = kTestServicePassword, .ZipData = zip_data};
 }
 
 }  // namespace tandrel

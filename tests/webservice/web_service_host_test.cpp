@@ -47,7 +47,8 @@ TEST_F(WebServiceHostTest, IndependentClientWorksFromTheDescriptionAlone) {
   WriteFile(files / "setup", SetupXml());
   WriteFile(files / "data", NewPallets(2));
   const auto call = [&](std::vector<std::string> words) {
-    words.insert(words.begin(), {kPython, SourcePath("tests/webservice/zeep_client.py"), service_.Endpoint().WsdlAddress});
+    words.insert(words.begin(),
+                 {kPython, SourcePath("tests/webservice/zeep_client.py"), service_.Endpoint().WsdlAddress});
     const ProgramResult result = RunProgram(words, {.folder = files.path()});
     EXPECT_EQ(result.status, 0) << result.errors;
     return result.output;
@@ -66,10 +67,11 @@ TEST_F(WebServiceHostTest, BadEnvelopeGetsAFault) {
   std::string nested = "x";
   for (int depth = 0; depth < 1000; ++depth) nested = "<a>" + nested + "</a>";
 
-  for (const std::string& envelope : {std::string(), good.substr(0, good.size() - 5), ReplaceAll(good, "DataXML", "Data"),
-                                      ReplaceAll(good, "ServerSaveRep", "DropTables"),
-                                      ReplaceAll(good, "<soap:Envelope", "<!DOCTYPE a><soap:Envelope"),
-                                      ReplaceAll(good, "<soap:Body>", nested + "<soap:Body>")}) {
+  for (const std::string& envelope :
+       {std::string(), good.substr(0, good.size() - 5), ReplaceAll(good, "DataXML", "Data"),
+        ReplaceAll(good, "ServerSaveRep", "DropTables"),
+        ReplaceAll(good, "<soap:Envelope", "<!DOCTYPE a><soap:Envelope"),
+        ReplaceAll(good, "<soap:Body>", nested + "<soap:Body>")}) {
     const HttpAnswer answer = HttpClient().Post(service_.Endpoint().WsdlAddress, envelope, {});
     EXPECT_EQ(answer.status, 500);
     EXPECT_THAT(answer.body, HasSubstr("<faultcode>soap:Client<"));
@@ -121,7 +123,8 @@ TEST_F(WebServiceHostTest, TwentyCallersQueueInsteadOfFailingEachOther) {
       WebServiceClient client(site_.installation);
       client.Configure(service_.Endpoint());
       start.arrive_and_wait();
-      return std::vector{client.Receivexml(setup, same_rows), client.WriteHeartbeat(setup), client.Receivexml(setup, own_rows)};
+      return std::vector{client.Receivexml(setup, same_rows), client.WriteHeartbeat(setup),
+                         client.Receivexml(setup, own_rows)};
     }));
   }
   for (auto& caller : callers) {
@@ -138,7 +141,8 @@ TEST_F(WebServiceHostTest, ReloadTakesUpANewDirectoryAndLimit) {
   TestInstallation next_season("QZHO");
   TestPackhouse& next_destination = next_season.AddPackhouse("HO01");
   const WebFolder next_folder = InstallTestWebService(next_season, 0);
-  const WebServiceRow endpoint{.WsdlAddress = ReplaceAll(service_.Endpoint().WsdlAddress, kDefaultVirtualDirectory, "Next")};
+  const WebServiceRow endpoint{.WsdlAddress =
+                                   ReplaceAll(service_.Endpoint().WsdlAddress, kDefaultVirtualDirectory, "Next")};
   next_folder.SaveWsdlHostName(endpoint.WsdlAddress);
   service_.folder().CreateVirtualDir("Next", next_folder.path());
   EXPECT_EQ(SendPallet(endpoint), kNotReached);
@@ -162,7 +166,8 @@ TEST_F(WebServiceHostTest, StoppingAnswersACallThatWaitsForALockedDatabase) {
   };
   const Transaction lock(destination_.database());
   client_.Configure(service_.Endpoint());
-  auto answer = std::async(std::launch::async, [&, setup = SetupXml(), data = NewPallets(1)] { return client_.Receivexml(setup, data); });
+  auto answer = std::async(std::launch::async,
+                           [&, setup = SetupXml(), data = NewPallets(1)] { return client_.Receivexml(setup, data); });
   ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
 
   service_.Stop();
