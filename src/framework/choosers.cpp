@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QInputDialog>
 #include <QUrl>
 
+#include "framework/printers.h"
 #include "framework/qt_text.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -22,10 +22,18 @@ std::string ChooseFile(const std::string& title, const std::string& start, const
   return FromQt(QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(title), ToQt(start), ToQt(filter)));
 }
 
+std::string ChooseNewFile(const std::string& title, const std::string& start, const std::string& filter) {
+  return FromQt(QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(title), ToQt(start), ToQt(filter)));
+}
+
+// The system's own dialog would not offer our PDF printer.
 std::string ChoosePrinter() {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  return dialog.exec() == QDialog::Accepted ? FromQt(printer.printerName()) : std::string();
+  QStringList names;
+  for (const std::string& name : InstalledPrinters()) names.push_back(ToQt(name));
+  bool chosen = false;
+  const QString name =
+      QInputDialog::getItem(QApplication::activeWindow(), "Select a printer", "Printer:", names, 0, false, &chosen);
+  return chosen ? FromQt(name) : std::string();
 }
 
 void ViewText(const std::string& file) {
@@ -37,6 +45,6 @@ void ViewText(const std::string& file) {
 
 }  // namespace
 
-Choosers SystemChoosers() { return {ChooseFolder, ChooseFile, ChoosePrinter, ViewText}; }
+Choosers SystemChoosers() { return {ChooseFolder, ChooseFile, ChooseNewFile, ChoosePrinter, ViewText}; }
 
 }  // namespace tandrel

@@ -14,6 +14,8 @@ struct Choosers {
   std::function<std::string(Text title, Text start)> folder = [](Text, Text) { return ""; };
   // An existing file. The filter reads like "Zip archive (*.zip)".
   std::function<std::string(Text title, Text start, Text filter)> file = [](Text, Text, Text) { return ""; };
+  // A file to create, or one that the operator has agreed to replace.
+  std::function<std::string(Text title, Text start, Text filter)> new_file = [](Text, Text, Text) { return ""; };
   std::function<std::string()> printer = [] { return ""; };
   // Opens a text file in the desktop's viewer, without waiting.
   std::function<void(Text file)> view_text = [](Text) {};

@@ -54,6 +54,7 @@ class Desktop {
   void Guard(std::string_view routine, const Action& action);
 
   Choosers choosers;
+  std::string printer;            // selected for the next report; empty for the system's default
   QPointer<QWidget> main_window;  // forms stay above it
 
  private:

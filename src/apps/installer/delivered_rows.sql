@@ -90,6 +90,18 @@ INSERT INTO Tables ("Table", Descript, IndexTag, Initialise) VALUES
   ('USER',          'Users',                        'UserName',   ''),
   ('WEBSERVICE',    'Web services',                 'WebService', '');
 
+-- The layouts are those of framework/table_layouts.cpp.
+INSERT INTO RptFrmt (ReportCall, GrpSort, Frmtrept, FrmtDesc) VALUES
+  ('mnsysid',     1, 'SYSTEMIDS',    'Varo system IDs'),
+  ('mnqzsystems', 1, 'QZSYSTEMS',    'Tan Drel system IDs'),
+  ('mnsite',      1, 'SITE',         'Site codes'),
+  ('mnsitemaps',  1, 'SITES',        'Sites to replicate'),
+  ('mnsitemaps',  2, 'SITESOPTIONS', 'What each site replicates'),
+  ('mnreptables', 1, 'REPTABLES',    'Replication tables'),
+  ('mnErrorType', 1, 'ERRORTYPE',    'Error types'),
+  ('mnuser2',     1, 'USERS',        'Users'),
+  ('mnWebServ',   1, 'WEBSERVICE',   'Web services');
+
 -- The numbers are those of platform/error.h.
 INSERT INTO Errors (ErrNum, Message) VALUES
   (1,    'File does not exist.'),

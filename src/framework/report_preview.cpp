@@ -1,0 +1,97 @@
+#include "framework/report_preview.h"
+
+#include <fmt/format.h>
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "framework/form.h"
+#include "framework/panel.h"
+#include "framework/qt_text.h"
+
+namespace tandrel {
+namespace {
+
+constexpr int kZooms[] = {50, 75, 100, 125, 150, 200};  // per cent
+constexpr int kLifeSize = 2;
+constexpr double kPixelsAUnit = 96.0 / 300;
+constexpr QSize kWindowSize(1200, 860);
+
+class Paper : public QWidget {
+ public:
+  explicit Paper(const ReportPages& pages) : pages_(pages) {}
+
+  void Show(int page, int zoom) {
+    page_ = page;
+    setFixedSize(pages_.PaperSize() * (kPixelsAUnit * zoom / 100));
+    update();
+  }
+
+ private:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    pages_.Paint(painter, page_, size());
+  }
+
+  const ReportPages& pages_;
+  int page_ = 0;
+};
+
+class Preview : public Form {
+ public:
+  Preview(Desktop& desktop, const ReportPages& pages, Action print)
+      : Form(desktop, "preview", fmt::format("Preview: {}", pages.layout().title)),
+        last_page_(pages.count() - 1),
+        paper_(new Paper(pages)) {
+    HideBanner();
+    desk_->setWidget(paper_);
+    desk_->setAlignment(Qt::AlignCenter);
+    desk_->viewport()->setStyleSheet("QScrollArea > QWidget { background: #8a949c; }");
+    body().setContentsMargins({});
+    body().addWidget(desk_);
+
+    AddToLeftOfBar(Beside({new Button("&First", [this] { Turn(0); }), new Button("Pr&ior", [this] { Turn(page_ - 1); }),
+                           new Button("&Next", [this] { Turn(page_ + 1); }),
+                           new Button("&Last", [this] { Turn(last_page_); }), place_}));
+    AddButton("Zoom &Out", [this] { Zoom(-1); });
+    AddButton("&Zoom In", [this] { Zoom(+1); });
+    AddButton("&Print", std::move(print));
+    AddCloseButton();
+    resize(kWindowSize.boundedTo(screen()->availableSize() * 0.95));
+    Turn(0);
+  }
+
+ private:
+  void Turn(int page) {
+    page_ = std::clamp(page, 0, last_page_);
+    place_->setText(ToQt(fmt::format("Page {} of {}", page_ + 1, last_page_ + 1)));
+    paper_->Show(page_, kZooms[zoom_]);
+    desk_->verticalScrollBar()->setValue(0);
+  }
+
+  void Zoom(int steps) {
+    zoom_ = std::clamp<int>(zoom_ + steps, 0, std::size(kZooms) - 1);
+    paper_->Show(page_, kZooms[zoom_]);
+  }
+
+  int last_page_;
+  int page_ = 0;
+  int zoom_ = kLifeSize;
+  Paper* paper_;
+  QScrollArea* desk_ = new QScrollArea;
+  QLabel* place_ = Label();
+};
+
+}  // namespace
+
+void ShowPreview(Desktop& desktop, const ReportPages& pages, Action print) {
+  Preview(desktop, pages, std::move(print)).RunModal();
+}
+
+}  // namespace tandrel
