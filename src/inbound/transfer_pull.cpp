@@ -158,9 +158,8 @@ class TransferPull {
   }
 
   void Show(const Outcome& outcome) {
-    replication_.progress.notice =
-        fmt::format("{}  Transfer {} from {}: {}", replication_.Now().Shown(), task_.Reference, task_.MsgFrom,
-                    outcome.stop ? outcome.stop->what() : *outcome.error);
+    replication_.progress.notice = fmt::format("{}  Transfer {} from {}: {}", replication_.Now().Shown(),
+                                               task_.Reference, task_.MsgFrom, outcome.Reason());
     replication_.Refresh();
   }
 

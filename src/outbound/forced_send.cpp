@@ -4,6 +4,7 @@
 
 #include "outbound/own_rows.h"
 #include "outbound/table_send.h"
+#include "protocol/file_client.h"
 #include "protocol/travelling_rows.h"
 #include "replication/error_recording.h"
 
@@ -52,11 +53,13 @@ class ForcedSend {
   ForcedSend(Replication& replication, const TransferKind& kind, const ActionMsgRow& task)
       : replication_(replication), program_(replication.program), kind_(kind), task_(task) {}
 
-  void Run() {
+  Outcome Run() {
     outcome_.Attempt([&] { Send(); });
     HideTablePanel(replication_);
     if (MustBeRecorded()) RecordTransferError(replication_, outcome_, context_, kind_.error_prefix);
     if (log_) outcome_.AttemptAnyway([&] { EndMessageLog(replication_, *log_); });
+    if (is_empty_) outcome_.stop = Stop(StopCode::kNone, "No Pallets on Transfer");
+    return {.stop = outcome_.stop, .error = outcome_.error, .table_stop = outcome_.table_stop};
   }
 
  private:
@@ -75,15 +78,46 @@ class ForcedSend {
 
     log_ = BeginMessageLog(replication_, kLogForcedSend, link_, task_.SystemID, "Unable to get message no for Tfr.");
     context_.message_number = log_->RepMsg;
-    Message message{replication_,
-                    packhouse,
-                    replication_.ClientFor(route),
-                    MakeSendSetup(replication_.installation, route, log_->RepMsg),
-                    *log_,
-                    outcome_};
+    SetupRecords setup = MakeSendSetup(replication_.installation, route, log_->RepMsg);
+    if (kind_.by_pallets && replication_.installation.licensee.ManPltTfrMode) return Archive(packhouse, setup);
+
+    Message message{replication_, packhouse, replication_.ClientFor(route), std::move(setup), *log_, outcome_};
     SendTables(message);
     if (!outcome_.Failed()) SendTableLog(replication_, message.client, message.setup, *log_);
     if (outcome_.Clean()) SendActionMessage(replication_, message.client, message.setup, task_);
+  }
+
+  void Archive(Database& packhouse, SetupRecords setup) {
+    FileClient archive(replication_.installation);
+    archive.ArchiveInitialise(task_);
+    setup.Set("DESTSYSID", task_.MsgTo);
+    std::vector<std::function<void()>> marking;
+    Message message{replication_, packhouse, archive, std::move(setup), *log_, outcome_, &marking};
+    for (const ForcedRule& rule : ForcedRulesOf(kind_.subtype)) {
+      TablePlan plan = PlanForcedTable(rule, link_, task_, pallets_);
+      // The receiving site has only the archive, whatever may have reached the head office before.
+      for (Selection& rows : plan.rows) rows.sent_rows_too = true;
+      ReplicateTable(message, plan);
+      if (!outcome_.Clean()) return;
+    }
+    if (!archive.CanBeImported()) throw Stop(StopCode::kStopSite, "No CSREF for Tfr");
+    if (!archive.ArchiveFinalise()) throw Stop(StopCode::kStopSite, "Unable Create Archive for Tfr");
+
+    Transaction transaction(packhouse);
+    for (const auto& mark : marking) mark();
+    transaction.Commit();
+    CompleteArchived();
+  }
+
+  void CompleteArchived() {
+    Transaction transaction(program_);
+    for (const ForcedRule& rule : ForcedRulesOf(kind_.subtype)) SetStageFlag(rule);
+    UpdateTask({{"ActionComplete", replication_.Now()}});
+    transaction.Commit();
+  }
+
+  void UpdateTask(const Fields& fields) {
+    Table(program_, ActionMsgRow::kTable).UpdateWhere(fields, "RecordNum = ?", task_.RecordNum);
   }
 
   void ShowTables() {
@@ -104,8 +138,8 @@ class ForcedSend {
   // The cycle passes over a task with this note, until the packhouse's users take it off the list.
   void SetAsideAsEmpty() {
     replication_.AddBadTransfer(task_.Reference);
-    Table(program_, ActionMsgRow::kTable)
-        .UpdateWhere({{"Note", "No Pallets, Hide Task in Varo"}}, "RecordNum = ?", task_.RecordNum);
+    UpdateTask({{"Note", "No Pallets, Hide Task in Varo"}});
+    is_empty_ = true;
   }
 
   // A row that is left holds up no other. But the receiving site must not hear of a transfer that is not whole.
@@ -147,6 +181,7 @@ class ForcedSend {
   const ActionMsgRow task_;
   SitesRow link_;
   std::vector<std::string> pallets_;
+  bool is_empty_ = false;
   ErrorContext context_;
   Outcome outcome_{.on_error = LogErrors(replication_, std::string(kind_.routine), context_)};
   std::optional<MsgLogRow> log_;  // once the send has taken a message number
@@ -154,7 +189,9 @@ class ForcedSend {
 
 }  // namespace
 
-void RepTfrOut(Replication& replication, const ActionMsgRow& task) { ForcedSend(replication, kPallets, task).Run(); }
+Outcome RepTfrOut(Replication& replication, const ActionMsgRow& task) {
+  return ForcedSend(replication, kPallets, task).Run();
+}
 
 void RepBTOut(Replication& replication, const ActionMsgRow& task) { ForcedSend(replication, kBins, task).Run(); }
 

@@ -9,8 +9,9 @@
 
 namespace tandrel {
 
-// A pallet transfer.
-void RepTfrOut(Replication& replication, const ActionMsgRow& task);
+// A pallet transfer. In manual transfer mode its rows go into a transfer archive instead, and none is marked, nor the
+// task completed, before a whole archive is in the out folder.
+Outcome RepTfrOut(Replication& replication, const ActionMsgRow& task);
 // A bin transfer.
 void RepBTOut(Replication& replication, const ActionMsgRow& task);
 

@@ -1,7 +1,9 @@
 // A numbered message of packhouse rows, as the site visit and the forced sends share it with their table sends.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "replication/replication.h"
 
@@ -14,6 +16,10 @@ struct Message {
   SetupRecords setup;
   MsgLogRow& log;
   Outcome& outcome;
+
+  // Set when the client only gathers the groups, so that their rows are not safe yet. Each table send then leaves its
+  // marking here, for the sender to run once they are.
+  std::vector<std::function<void()>>* postponed_marking = nullptr;
 };
 
 // The log of a message that begins now, with a new number. Throws a Stop with that text when there is none to be had.

@@ -166,15 +166,27 @@ class TableSend {
   // Returns the number of rows that are settled: marked, or left because they had changed.
   int64_t Mark(const Table& table, const Group& group, const Rowids& undelivered, Fields marks) {
     replication_.SetCurrentAction("Updating Source Table");
+    marks.Set("RepBatch", message_.log.RepMsg);
     int64_t unsettled = std::ssize(undelivered);
     try {
-      unsettled += MarkRows(table, group, undelivered, marks.Set("RepBatch", message_.log.RepMsg));
+      if (message_.postponed_marking) {
+        PostponeMarking(table, group, undelivered, marks);
+      } else {
+        unsettled += MarkRows(table, group, undelivered, marks);
+      }
     } catch (const std::exception& error) {
       OrStop(TableFault(error.what()), [] { throw; });
     }
     log_.RecordsDelUpdateError += unsettled;
     if (unsettled == 0) CountFullySent(group);
     return std::ssize(group.rows) - unsettled;
+  }
+
+  // Gathered groups travel together or not at all, so a row that is left out stops them.
+  void PostponeMarking(const Table& table, const Group& group, const Rowids& undelivered, const Fields& marks) {
+    if (!undelivered.empty()) message_.outcome.table_stop = "Recs left unsent in " + plan_.table;
+    const auto as_read = std::make_shared<const Group>(Group{Without(group.rows, undelivered), group.data_version});
+    message_.postponed_marking->push_back([table, as_read, marks] { MarkRows(table, *as_read, {}, marks); });
   }
 
   void CountFullySent(const Group& group) {

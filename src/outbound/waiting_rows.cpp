@@ -4,11 +4,16 @@
 
 #include <algorithm>
 
+#include "model/packhouse.h"
+
 namespace tandrel {
 namespace {
 
 // The condition is spelt as the partial indexes spell it. A NULL reads as 0, and so is waiting.
 Condition Waiting(const Table& table, const Selection& selection) {
+  if (selection.sent_rows_too) {
+    return Condition{"RepBatch IS NOT ? AND RepBatch IS NOT ?", {kHeldBack, kPulled}}.And(selection.condition);
+  }
   const Layout& layout = table.layout();
   std::string marker = selection.below_zero_waits ? "RepBatch <= 0" : "RepBatch = 0";
   if (layout[layout.IndexOf("RepBatch")].nullable) marker = "(" + marker + " OR RepBatch IS NULL)";

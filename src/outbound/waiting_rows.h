@@ -24,6 +24,7 @@ struct Selection {
   std::string_view order;         // a column
   int64_t group_size = 0;         // 0 for no limit
   bool keeps_ties = false;        // a group grows to hold every row that is level with its last
+  bool sent_rows_too = false;     // the condition is on every row that may travel
 };
 
 bool AnyWaiting(const Table& table, const Selection& selection);

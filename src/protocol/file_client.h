@@ -53,6 +53,8 @@ class FileClient : public TransportClient {
   std::string ArchiveInitialise(const ActionMsgRow& task);
   // Throws when the pair cannot be written, since return records have no room to say why.
   std::string Receivexml(std::string_view setup_xml, std::string_view data_xml) override;
+  // An import begins with the CSREF pair.
+  bool CanBeImported() const { return groups_written_.contains("CSREF"); }
   // True once an archive with every group is safely in the out folder. Otherwise the operator has been told.
   [[nodiscard]] bool ArchiveFinalise();
 

@@ -58,6 +58,8 @@ struct Outcome {
   bool Failed() const { return stop || error; }
   bool Clean() const { return !Failed() && !table_stop; }
   StopCode code() const { return stop ? stop->code : StopCode::kNone; }
+  // What went wrong, in a line for the operator.
+  std::string Reason() const { return stop ? stop->what() : error.value_or(table_stop.value_or("")); }
   // Stopped without a fault: by the operator, or by a destination that is busy.
   bool Deferred() const { return code() == StopCode::kUserStop || code() == StopCode::kPause; }
 
