@@ -112,8 +112,8 @@ TEST(Schema, AVisitReadsOnlyTheRowsThatConcernIt) {
                  {"DelTrans WHERE RepBatch = 0 AND upper(\"Table\") = ? ORDER BY DelTransNo", "DelTrans_Waiting"},
                  {"PCS WHERE RepBatch = 0 AND Site = ? AND LO_Type = 'TP' AND LO_Reference = ?", "PCS_LoadOut"},
                  {"PCS WHERE RecordType = 'GS' AND PackRun = ? ORDER BY Pallet", "PCS_PackRun"},
-                 {"PSRSTATUS WHERE AutoDone = 0 ORDER BY PSRStatus", "PSRSTATUS_Open"},
-                 {"CENTRALAPPLY WHERE DoneAll = 0 ORDER BY ApplyLogID", "CENTRALAPPLY_Open"}});
+                 {"PSRSTATUS WHERE AutoDone IS NOT 1 ORDER BY PSRStatus", "PSRSTATUS_Open"},
+                 {"CENTRALAPPLY WHERE DoneAll IS NOT 1 ORDER BY ApplyLogID", "CENTRALAPPLY_Open"}});
 }
 
 TEST(Schema, EveryTableToReplicateIsInTheStandInWithItsIndexes) {
