@@ -26,8 +26,8 @@ struct ToneColours {
 constexpr std::array<ToneColours, 4> kTones = {
     {{kInk, 0xe6eae6}, {0x17603c, 0xdcf0e2}, {0x7a4e00, 0xfdf0cf}, {0xa11d1d, 0xfbe0de}}};
 
-constexpr std::array kRoleNames = {"banner",  "title", "heading", "note",   "warning", "bar",
-                                   "primary", "menu",  "status",  "notice", "card",    "backdrop"};
+constexpr std::array kRoleNames = {"banner", "title",  "heading", "note",     "warning", "bar",     "primary",
+                                   "menu",   "status", "notice",  "untitled", "card",    "backdrop"};
 
 constexpr char kStyleSheet[] = R"(
   [role=backdrop] { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #dfe8e0, stop: 1 #bfd2c4); }
@@ -43,8 +43,8 @@ constexpr char kStyleSheet[] = R"(
   QLabel[role=notice] { background: #1f4d3a; color: white; padding: 10px 16px; }
 
   QGroupBox { background: white; border: 1px solid #d3d9d3; border-radius: 6px; padding-top: 24px; font-weight: bold; }
-  QGroupBox[title=""] { padding-top: 0; }
-  QGroupBox::title { subcontrol-origin: padding; left: 10px; top: 9px; color: #1f4d3a; }
+  QGroupBox[role=untitled] { padding-top: 0; }
+  QGroupBox::title { subcontrol-origin: padding; left: 12px; top: 10px; color: #1f4d3a; }
 
   QPushButton { background: white; border: 1px solid #b9c3bb; border-radius: 4px; padding: 5px 12px; }
   QPushButton:hover { background: #eef6f0; border-color: #2e7d56; }

@@ -27,6 +27,7 @@ enum class Role {
   kMenu,
   kStatus,
   kNotice,
+  kUntitled,
   kCard,
   kBackdrop
 };

@@ -75,6 +75,7 @@ QBoxLayout& AddPage(QTabWidget& pages, std::string_view caption) {
 
 Group::Group(std::string_view title)
     : QGroupBox(ToQt(title).trimmed().replace("&", "&&")), rows_(new QGridLayout), frame_(new QVBoxLayout(this)) {
+  if (title.empty()) SetRole(*this, Role::kUntitled);
   rows_->setColumnStretch(1, 1);
   rows_->setHorizontalSpacing(kGap);
   rows_->setVerticalSpacing(kGap - 2);
