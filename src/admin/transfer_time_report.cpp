@@ -22,8 +22,7 @@ const ReportLayout kLayout = {.name = "ActionMsgLog",
                                           {"Receiving Site", "MsgTo"},
                                           {"Transfers", "MsgCount"},
                                           {"Average Time", "cAvgTimeTaken"},
-                                          {"Difference From Overall Average", "cAvgVariance"},
-                                          {"Seconds Faster", "AvgVariance"}}};
+                                          {"Difference From Overall Average", "cAvgVariance"}}};
 
 // The same day of the month before, or its last day.
 Date MonthBefore(Date day) {

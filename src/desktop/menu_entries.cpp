@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "admin/log_reports.h"
+#include "admin/log_viewer.h"
+#include "admin/transfer_time_report.h"
 #include "framework/desktop.h"
 #include "platform/zip.h"
 
@@ -29,10 +32,10 @@ void TestDataZipping(Desktop& desktop) {
 MenuSection ViewsAndReports() {
   return {" Views & Reports: ",
           {
-              {"Message / Table Log Viewer"},
-              {"Replication Message Logs"},
-              {"Replication Table Logs"},
-              {"Action Message Logs"},
+              {"Message / Table Log Viewer", Opens<LogViewer>},
+              {"Replication Message Logs", Opens<MessageLogReport>},
+              {"Replication Table Logs", Opens<TableLogReport>},
+              {"Action Message Logs", Opens<TransferTimeReport>},
               {"Error Records"},
               {"Main Errors"},
           }};

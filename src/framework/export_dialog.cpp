@@ -35,12 +35,12 @@ class ExportDialog : public DataForm {
 
     Button* browse = FolderButton("&Browse", "Folder");
     browse->setFocusPolicy(Qt::NoFocus);
-    body().addWidget(MakeGroup("", {{.caption = "Folder for new file:", .column = "Folder", .beside = {browse}},
-                                    {.caption = "Create new filename:", .column = "Name"},
-                                    {.caption = "File format:",
-                                     .column = "Format",
-                                     .list = FormatChoices(),
-                                     .blank = ComboBox::Blank::kRefused}}));
+    body().addWidget(MakeGroup("New file", {{.caption = "Folder for new file:", .column = "Folder", .beside = {browse}},
+                                            {.caption = "Create new filename:", .column = "Name"},
+                                            {.caption = "File format:",
+                                             .column = "Format",
+                                             .list = FormatChoices(),
+                                             .blank = ComboBox::Blank::kRefused}}));
     AddButton("&Export", [this] { Accept(); });
     AddCancelButton("Cancel");
   }

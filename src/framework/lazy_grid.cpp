@@ -163,7 +163,18 @@ std::string LazyGrid::CellAt(int row, int column) const {
   return !text.empty() && IsSecretColumn(source_->table.name(), layout[index].name) ? "********" : text;
 }
 
+// A fetch that waits for a lock keeps the windows alive. No key or click may start another under it.
+bool LazyGrid::IsListening() const {
+  const Form* form = Form::Of(*this);
+  return !form || !form->IsBusy();
+}
+
+void LazyGrid::mousePressEvent(QMouseEvent* event) {
+  if (IsListening()) Grid::mousePressEvent(event);
+}
+
 void LazyGrid::keyPressEvent(QKeyEvent* event) {
+  if (!IsListening()) return;
   if (source_ && event->matches(QKeySequence::MoveToStartOfDocument)) return RunHandler(*this, [this] { GoToFirst(); });
   if (source_ && event->matches(QKeySequence::MoveToEndOfDocument)) return RunHandler(*this, [this] { GoToLast(); });
   Grid::keyPressEvent(event);

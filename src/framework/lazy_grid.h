@@ -52,6 +52,8 @@ class LazyGrid : public Grid {
   void FetchNearView();
   void ShowRun();
   std::string CellAt(int row, int column) const;
+  bool IsListening() const;
+  void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
   std::optional<RowSource> source_;

@@ -14,7 +14,7 @@ namespace tandrel {
 namespace {
 
 constexpr size_t kUserNameWidth = 10;
-constexpr int kLeastWidth = 400;
+constexpr int kLeastListWidth = 172;
 
 DataRow CriteriaRow(const Installation& installation, std::vector<Column> columns) {
   Database program = installation.OpenProgramDatabase();
@@ -30,7 +30,6 @@ ReportForm::ReportForm(Desktop& desktop, std::string_view name, std::string_view
                        std::vector<Column> own_criteria)
     : DataForm(desktop, name, caption, CriteriaRow(desktop.installation(), std::move(own_criteria))) {
   AddButtons();
-  setMinimumWidth(std::max(kLeastWidth, sizeHint().width()));
 }
 
 void ReportForm::AddButtons() {
@@ -59,6 +58,8 @@ bool ReportForm::Init() {
     InitCriteria();
   }
   if (!stored) SaveRecord();
+  for (QComboBox* list : findChildren<QComboBox*>()) list->setMinimumWidth(kLeastListWidth);
+  if (auto* first = findChild<QComboBox*>()) Focus(*first);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
+#include <numeric>
 
 #include "framework/data_row.h"
 #include "framework/qt_text.h"
@@ -20,7 +21,8 @@ constexpr int kEdge = 150;
 constexpr int kTitleSize = 62, kTitleHeight = 96;
 constexpr int kTextSize = 32, kLineHeight = 42;
 constexpr int kRowPadding = 12, kCellPadding = 14, kBlockGap = 24;
-constexpr int kMostLinesOfCell = 30;  // so that any row fits on a page
+constexpr double kLeastGap = 32, kWidestGap = 260;  // between columns
+constexpr int kMostLinesOfCell = 30;                // so that any row fits on a page
 
 constexpr QRgb kHeadingPaper = 0xdde3e8, kStripePaper = 0xf3f5f7;
 
@@ -37,17 +39,18 @@ void PaintLines(QPainter& painter, const QStringList& lines, QRectF first, Qt::A
   }
 }
 
-// Spare room is shared out evenly. Room that is lacking is taken from the widest alone.
+double Sum(const std::vector<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); }
+
+// Room that is lacking is taken from the widest alone.
 std::vector<double> Fitted(std::vector<double> widths, double room) {
   std::vector<double> rising = widths;
   std::ranges::sort(rising);
   for (size_t i = 0; i < rising.size(); room -= rising[i++]) {
     if (const double share = room / static_cast<double>(rising.size() - i); rising[i] > share) {
       for (double& width : widths) width = std::min(width, share);
-      return widths;
+      break;
     }
   }
-  for (double& width : widths) width += room / static_cast<double>(widths.size());
   return widths;
 }
 
@@ -110,10 +113,10 @@ int ReportPages::RowsTop() const {
 
 int ReportPages::RowsBottom() const { return PaperSize().height() - kEdge - kLineHeight - kBlockGap; }
 
-// A column needs room for its longest text, and for the longest word of its heading.
+// Where room is short the headings wrap first, and then the widest columns. Spare room goes between the columns.
 void ReportPages::FitColumns() {
   const Layout& fields = report_.rows.layout();
-  std::vector<double> needed;
+  std::vector<double> roomy, tight;
   for (const ReportColumn& column : layout().columns) {
     const size_t field = fields.IndexOf(column.field);
     places_.push_back({field, fields[field].IsNumber() ? Qt::AlignRight : Qt::AlignLeft, 0});
@@ -122,12 +125,17 @@ void ReportPages::FitColumns() {
     for (size_t row = 0; row < report_.rows.size(); ++row) {
       width = std::max(width, plain_.WidthOf(TextOf(row, places_.back())));
     }
-    needed.push_back(width + 1 + 2 * kCellPadding);
+    tight.push_back(width + 1);
+    roomy.push_back(std::max(width, bold_.WidthOf(column.heading)) + 1);
   }
-  for (size_t i = 0; const double width : Fitted(needed, TextWidth())) {
-    places_[i].width = width - 2 * kCellPadding;
-    headings_.push_back(bold_.Wrap(layout().columns[i].heading, places_[i].width));
-    ++i;
+
+  const auto gaps = static_cast<double>(places_.size() - 1);
+  const double room = TextWidth() - 2 * kCellPadding - gaps * kLeastGap;
+  const std::vector<double> widths = Sum(roomy) <= room ? roomy : Fitted(tight, room);
+  gap_ = std::min(kLeastGap + (room - Sum(widths)) / std::max(gaps, 1.0), kWidestGap);
+  for (size_t i = 0; i < places_.size(); ++i) {
+    places_[i].width = widths[i];
+    headings_.push_back(bold_.Wrap(layout().columns[i].heading, widths[i]));
   }
 }
 
@@ -206,7 +214,7 @@ void ReportPages::PaintHead(QPainter& painter) const {
 
 void ReportPages::PaintCells(QPainter& painter, const Cells& cells, int top) const {
   double left = kCellPadding;
-  for (size_t i = 0; i < places_.size(); left += places_[i++].width + 2 * kCellPadding) {
+  for (size_t i = 0; i < places_.size(); left += places_[i++].width + gap_) {
     PaintLines(painter, cells[i], QRectF(left, top + kRowPadding / 2, places_[i].width, kLineHeight),
                places_[i].alignment);
   }

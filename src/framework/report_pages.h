@@ -63,6 +63,7 @@ class ReportPages {
   Type plain_;
   Type bold_;
   std::vector<Place> places_;
+  double gap_ = 0;
   QStringList criteria_;
   Cells headings_;
   std::vector<size_t> first_rows_;  // of each page

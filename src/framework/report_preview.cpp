@@ -19,15 +19,18 @@ namespace {
 constexpr int kZooms[] = {50, 75, 100, 125, 150, 200};  // per cent
 constexpr int kLifeSize = 2;
 constexpr double kPixelsAUnit = 96.0 / 300;
+constexpr int kScrollBarRoom = 24;
 constexpr QSize kWindowSize(1200, 860);
 
 class Paper : public QWidget {
  public:
   explicit Paper(const ReportPages& pages) : pages_(pages) {}
 
+  QSize SizeAt(int zoom) const { return pages_.PaperSize() * (kPixelsAUnit * zoom / 100); }
+
   void Show(int page, int zoom) {
     page_ = page;
-    setFixedSize(pages_.PaperSize() * (kPixelsAUnit * zoom / 100));
+    setFixedSize(SizeAt(zoom));
     update();
   }
 
@@ -64,6 +67,7 @@ class Preview : public Form {
     AddButton("&Print", std::move(print));
     AddCloseButton();
     resize(kWindowSize.boundedTo(screen()->availableSize() * 0.95));
+    while (zoom_ > 0 && paper_->SizeAt(kZooms[zoom_]).width() > width() - kScrollBarRoom) --zoom_;
     Turn(0);
   }
 

@@ -39,6 +39,7 @@ TEST_F(ReportRunner, EveryPageIsHeadedAndNumberedAndNoRowOrWordIsLost) {
 
 TEST_F(ReportRunner, ThePreviewTurnsPagesAndPrints) {
   const NextDialog preview([&](Screen& screen) {
+    screen.Snap("preview");
     screen.Click("Prior");
     EXPECT_TRUE(screen.Shows("Page 1 of 2"));
     screen.Click("Last");
