@@ -92,12 +92,13 @@ void OpenProgramDatabase(ServerCall& call, const std::string& file) {
   RefuseOnError({"Error Opening Tandrel DBC"}, [&] { call.program.emplace(file, call.host.clock, kOpeningRetry); });
 }
 
-ServerSetup ReadSetup(std::string_view xml) {
+std::optional<Refusal> ReadSetup(ServerCall& call, std::string_view xml) {
   try {
-    return ServerSetup::From(SetupRecords::FromXml(xml));
+    call.setup = ServerSetup::From(SetupRecords::FromXml(xml));
+    return std::nullopt;
   } catch (const std::exception& error) {
     const bool has_rows = NumberOf(error) == ErrorNumber::kColumnMissing;
-    throw AlwaysLogged(has_rows ? "Invalid Setup Cursor & Params" : "Invalid Setup XML No Recs");
+    return AlwaysLogged(has_rows ? "Invalid Setup Cursor & Params" : "Invalid Setup XML No Recs");
   }
 }
 
@@ -131,10 +132,12 @@ void CheckSender(const ServerCall& call) {
 
 // Everything that can be told of a call before its data is looked at.
 const MessageType& Admit(ServerCall& call, std::string_view setup_xml) {
+  // It is read before the turn, and refused once there is a database to log that in.
+  const auto bad_setup = ReadSetup(call, setup_xml);
   const std::string file = call.host.data_dir + kProgramDatabaseName;
   const auto turn = call.Enter(file);
   OpenProgramDatabase(call, file);
-  call.setup = ReadSetup(setup_xml);
+  if (bad_setup) throw *bad_setup;
   ReadSettings(call);
   CheckSender(call);
   call.setup.log_failures |= call.settings.LogErrorSetup;
