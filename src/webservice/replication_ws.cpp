@@ -85,13 +85,13 @@ std::string Unzipped(std::string_view data, size_t most_bytes) {
 std::string SaveMessage(const SoapMessage& call, const ServiceContext& context) {
   const std::string_view setup = SetupOf(call);
   std::string_view data = call.Part(kDataParameter);
-  const std::string data_folder = DataFolder(context);
-  // Senders know this ending, and do not try again.
-  if (IsOnBreak(context, data_folder)) throw Error(ErrorNumber::kThrownText, "SERVER IN SCHEDULED BREAK");
-
   std::string unzipped;
   if (!data.empty() && CheckForArchive(setup)) data = unzipped = Unzipped(data, context.max_post_size);
   if (data.size() > context.max_post_size) throw Error(ErrorNumber::kThrownText, "Data XML Too Large");
+
+  const std::string data_folder = DataFolder(context);
+  // Senders know this ending, and do not try again.
+  if (IsOnBreak(context, data_folder)) throw Error(ErrorNumber::kThrownText, "SERVER IN SCHEDULED BREAK");
   return ServerSaveRep(setup, data, {context.clock, data_folder, Arrival::kWebService, &context.gates});
 }
 
