@@ -1,9 +1,11 @@
 #include "platform/zip.h"
 
 #include <fmt/format.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <list>
 #include <memory>
 
 #include "platform/base64.h"
@@ -18,7 +20,7 @@ constexpr size_t kRoomForHeaders = 64 << 10;
 constexpr size_t kLongestComment = 0xFFFF;
 
 // Rows repeat their column names, so the harder levels cost several times as much and gain little.
-constexpr zip_uint32_t kFastestLevel = 1;
+constexpr int kFastestLevel = 1;
 
 using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 using Source = std::unique_ptr<zip_source_t, decltype(&zip_source_free)>;
@@ -56,14 +58,70 @@ Archive Open(const std::filesystem::path& file) {
   return Open(source, ZIP_RDONLY);
 }
 
+// A member's contents, deflated beforehand: libdeflate takes little over half the time of libzip's own compressor, and
+// every zipped group waits for it. The archive copies the result as it stands.
+class Deflated {
+ public:
+  explicit Deflated(std::string_view contents)
+      : size_(contents.size()), crc_(libdeflate_crc32(0, contents.data(), contents.size())) {
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(kFastestLevel), libdeflate_free_compressor);
+    if (!compressor) Fail(ZIP_ER_MEMORY, "out of memory");
+    bytes_.resize(libdeflate_deflate_compress_bound(compressor.get(), size_));
+    bytes_.resize(libdeflate_deflate_compress(compressor.get(), contents.data(), size_, bytes_.data(), bytes_.size()));
+    if (bytes_.empty()) Fail(ZIP_ER_INTERNAL, "the contents could not be deflated");
+  }
+
+  // This object must outlive the result.
+  Source AsSource() {
+    OpeningError error;
+    Source source(zip_source_function_create(Obey, this, &error), zip_source_free);
+    if (!source) Fail(&error);
+    return source;
+  }
+
+ private:
+  static zip_int64_t Obey(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    Deflated& member = *static_cast<Deflated*>(self);
+    switch (command) {
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+      case ZIP_SOURCE_STAT:
+        member.Describe(*static_cast<zip_stat_t*>(data));
+        return sizeof(zip_stat_t);
+      case ZIP_SOURCE_OPEN:
+        member.unread_ = member.bytes_;
+        return 0;
+      case ZIP_SOURCE_READ:
+        length = member.unread_.copy(static_cast<char*>(data), length);
+        member.unread_.remove_prefix(length);
+        return static_cast<zip_int64_t>(length);
+      default:
+        return 0;
+    }
+  }
+
+  void Describe(zip_stat_t& stat) const {
+    stat.valid |= ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    stat.size = size_;
+    stat.crc = crc_;
+    stat.comp_size = bytes_.size();
+    stat.comp_method = ZIP_CM_DEFLATE;
+  }
+
+  size_t size_;
+  zip_uint32_t crc_;
+  std::string bytes_;
+  std::string_view unread_;
+};
+
 // An archive being made in memory.
 class Image {
  public:
-  void Add(const std::string& name, Source contents) {
-    const zip_int64_t index = zip_file_add(archive_.get(), name.c_str(), contents.get(), ZIP_FL_ENC_GUESS);
-    Check(index);
-    zip_source_keep(contents.get());
-    Check(zip_set_file_compression(archive_.get(), index, ZIP_CM_DEFLATE, kFastestLevel));
+  void Add(const std::string& name, std::string_view contents) {
+    const Source source = members_.emplace_back(contents).AsSource();
+    Check(zip_file_add(archive_.get(), name.c_str(), source.get(), ZIP_FL_ENC_GUESS));
+    zip_source_keep(source.get());
   }
 
   void SetComment(std::string_view comment) {
@@ -88,6 +146,7 @@ class Image {
     if (result < 0) Fail(zip_get_error(archive_.get()));
   }
 
+  std::list<Deflated> members_;
   Source bytes_ = MemorySource({});
   Archive archive_ = Open(bytes_, ZIP_TRUNCATE);
 };
@@ -133,6 +192,14 @@ void RequirePlainName(std::string_view name) {
   }
 }
 
+std::string Load(const std::filesystem::path& file) {
+  try {
+    return ReadFile(file);
+  } catch (const Error& error) {
+    throw ZipError(ZIP_ER_READ, error.what());
+  }
+}
+
 void Store(const std::filesystem::path& file, std::string_view contents) {
   try {
     WriteFile(file, contents);
@@ -145,7 +212,7 @@ void Store(const std::filesystem::path& file, std::string_view contents) {
 
 std::string ZipString(std::string_view text) {
   Image image;
-  image.Add(kItemName, MemorySource(text));
+  image.Add(kItemName, text);
   return Base64Encode(image.Finish());
 }
 
@@ -166,10 +233,7 @@ void ZipFiles(const std::filesystem::path& archive, const std::filesystem::path&
   for (const std::string& file : files) {
     const std::string name(Trim(file));
     RequirePlainName(name);
-    OpeningError error;
-    Source contents(zip_source_file_create((source_folder / name).c_str(), 0, -1, &error), zip_source_free);
-    if (!contents) Fail(&error);
-    image.Add(name, std::move(contents));
+    image.Add(name, Load(source_folder / name));
   }
   image.SetComment(Trim(comment));
   Store(archive, image.Finish());
