@@ -17,9 +17,9 @@ namespace {
 constexpr size_t kEnvelopeFactor = 8;
 
 // These bound the memory, however many callers wait. A call holds a few times its data XML; while it is parsed, a few
-// times its envelope.
-constexpr int kCallsAtOnce = 8;
-constexpr int kEnvelopesAtOnce = 2;
+// times its envelope. More at once would gain nothing, since the writes to a database take turns anyway.
+constexpr int kCallsAtOnce = 4;
+constexpr int kEnvelopesAtOnce = 1;
 
 // A path is looked up, never joined to a folder, so nothing but a description can be fetched.
 std::optional<WebFolder> FolderAt(std::string_view path, const HostSettings& settings) {
