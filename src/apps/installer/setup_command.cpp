@@ -6,6 +6,8 @@
 #include <map>
 
 #include "apps/installer/install.h"
+#include "apps/installer/sample.h"
+#include "apps/installer/sample_progress.h"
 #include "model/packhouse.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -47,9 +49,25 @@ std::string RunPackhouse(const Arguments& arguments) {
   return fmt::format("Made {}.", PackhouseFile(arguments.folder));
 }
 
+std::string RunSample(const Arguments& arguments) {
+  CreateSample(arguments.folder, Port(arguments).value_or(kSamplePort));
+  const std::string head_office = kSampleHeadOffice.InstallationFolder(arguments.folder);
+  return fmt::format("Made the sample. Start tandrel-ws {0}WebService, then tandrel in {0} and in {1}.", head_office,
+                     kSampleCoolstore.InstallationFolder(arguments.folder));
+}
+
+// Refuses until the work is done, so that a script can wait for it.
+std::string RunSampleResult(const Arguments& arguments) {
+  const SampleProgress progress = ReadSampleProgress(arguments.folder);
+  if (progress.pending.empty()) return progress.arrived + "The sample's work is done.";
+  throw Error(ErrorNumber::kThrownText, fmt::format("Still under way: {}.", fmt::join(progress.pending, ", ")));
+}
+
 const Command kCommands[] = {
     {"install", "DIR --system-id ID --name NAME [--port N]", {"--system-id", "--name"}, {"--port"}, RunInstall},
     {"packhouse", "DIR --system-id ID", {"--system-id"}, {}, RunPackhouse},
+    {"sample", "DIR [--port N]", {}, {"--port"}, RunSample},
+    {"sample-result", "DIR", {}, {}, RunSampleResult},
 };
 
 std::string Usage(std::span<const Command> commands) {
