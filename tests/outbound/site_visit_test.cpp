@@ -1,0 +1,126 @@
+#include "outbound/sending_site.h"
+
+namespace tandrel {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::StartsWith;
+
+auto StateOf(const Link& link) {
+  return std::tuple(link.schedule.Action, link.schedule.LastAction, link.schedule.LastMsg);
+}
+
+// A second link of the same system, with one pallet waiting.
+void AddSecondLink(SendingSite& sender) {
+  sender.world.AddLink({.SystemID = "CS01", .Site = "NEXT", .Destination = "HO01"});
+  sender.replication.links = LoadLinks(sender.replication.program);
+  sender.site.Add("PCS", {{"Site", "NEXT"}});
+}
+
+TEST(SiteVisit, NothingWaitingCostsNoMessage) {
+  SendingSite sender;
+  sender.Visit();
+  EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kChecked, 0));
+  EXPECT_EQ(sender.TheLink().schedule.NextDue, sender.world.clock.Now() + std::chrono::seconds(600));
+  EXPECT_THAT(sender.SentMessages(), IsEmpty());
+}
+
+TEST(SiteVisit, EachLinkSendsAMessageWithItsTableLog) {
+  SendingSite sender;
+  AddSecondLink(sender);
+  sender.AddPallets(1);
+  sender.site.Add("TRANS", {{"Site", kSite}});
+  sender.Visit();
+
+  EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kReplicated, kFirstMessage));
+  const auto messages = sender.SentMessages();
+  ASSERT_THAT(messages, SizeIs(2));
+  const MsgLogRow& log = messages[0];
+  EXPECT_EQ(std::tuple(log.Type, log.SiteID, log.Source, log.Destination),
+            std::tuple("QZPOUT", "CS01-RIVR", "CS01", "HO01"));
+  EXPECT_EQ(std::tuple(log.GroupsOut, log.GroupsIn, log.GroupsInOk, log.TableLogSent), std::tuple(3, 3, 3, true));
+  EXPECT_EQ(messages[1].RepMsg, kFirstMessage + 1);
+  EXPECT_THAT(sender.world.Rows<TableLogRow>("WHERE InOut = 'IN' AND RepMsg = ?", kFirstMessage), SizeIs(2));
+  EXPECT_THAT(sender.replication.progress.tables, IsEmpty());
+}
+
+TEST(SiteVisit, PullsRunUnderAMessageNumberAndTheirFailureIsTheLinks) {
+  SendingSite sender;
+  sender.TheLink().site.RepPSR = true;
+  std::vector<std::string> pulled;
+  sender.pulls = [&](const Link& link, Database&, int64_t number) {
+    pulled.push_back(fmt::format("{} {}", number, link.route.DataVersion));
+  };
+  sender.Visit();
+  EXPECT_THAT(pulled, ElementsAre("1000000 18.000"));
+  EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kPulled, kFirstMessage));
+
+  sender.pulls = [](const Link&, Database&, int64_t) { throw Stop(StopCode::kPause, "busy"); };
+  sender.Visit();
+  EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kReady, LastAction::kPulled, kFirstMessage));
+  EXPECT_THAT(sender.Errors(), IsEmpty());
+
+  sender.pulls = [](const Link&, Database&, int64_t) { throw std::runtime_error("broken"); };
+  sender.Visit();
+  EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: Err 01: broken"));
+  EXPECT_THAT(sender.SentMessages(), SizeIs(3));
+}
+
+TEST(SiteVisit, FaultsOfTheSourceAreRecordedAgainstTheLink) {
+  const std::tuple<std::string, std::string, size_t> cases[] = {
+      {"DROP TABLE DelTrans", "STOPSITE: Unable to open Source DelTrans", 0},
+      {"DELETE FROM System", "STOPSITE: Unable Open Src Varo System DataVer", 1},
+      {"UPDATE System SET SysLock = 1, SysLockDateTime = '2018-03-05T14:22:10'",
+       "STOPSITE: Src Varo Lock 03-05T14:22:10", 1},
+      {"DROP TABLE PACKRUN", "ERROR: Err 01: no such table: PACKRUN", 0},
+      {"DROP INDEX BINS_LORef; DROP INDEX BINS_Waiting; ALTER TABLE BINS DROP Bin", "STOPTABLE: Error Query BINS", 1},
+  };
+  for (const auto& [damage, error, messages] : cases) {
+    SendingSite sender(SiteType::kPackhouse);
+    sender.site.Add("BINS", {{"BinPH", kSite}, {"Bin", "B1"}});
+    sender.site.database().ExecuteScript(damage);
+    sender.Visit();
+    EXPECT_THAT(sender.Errors(), ElementsAre(StartsWith(error)));
+    EXPECT_EQ(sender.TheLink().schedule.Action, NextAction::kError) << damage;
+    EXPECT_THAT(sender.SentMessages(), SizeIs(messages)) << damage;
+    EXPECT_EQ(sender.head_office.Count("BINS"), 0) << damage;
+  }
+}
+
+TEST(SiteVisit, TableStopLeavesItsTextAndLaterTablesOneGroup) {
+  SendingSite sender;
+  sender.TheLink().site.RepPSR = true;
+  sender.pulls = [](const Link&, Database&, int64_t) { ADD_FAILURE(); };
+  sender.site.database().ExecuteScript("ALTER TABLE PCS ADD Photo TEXT");
+  sender.AddPallets(1, {{"Photo", std::string(kMaxXmlBytes, 'x')}});
+  sender.world.SetGroupSize("TRANS", 2);
+  sender.site.AddMany("TRANS", 3, [](int) { return Fields{{"Site", kSite}}; });
+  sender.Visit();
+
+  EXPECT_EQ(sender.LastLogOf("PCS").Note, "XML Size Too Large");
+  EXPECT_EQ(sender.site.CountWaiting("PCS"), 1);
+  EXPECT_EQ(sender.head_office.Count("TRANS"), 2);
+  EXPECT_FALSE(sender.SentMessages().at(0).TableLogSent);
+  EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kReplicated, kFirstMessage));
+}
+
+TEST(SiteVisit, PauseEndsAfterTheGroupUnderWayAndServesNoFurtherLink) {
+  SendingSite sender;
+  AddSecondLink(sender);
+  sender.world.SetGroupSize("PCS", 2);
+  sender.AddPallets(5);
+  sender.When("Sending Data Group 2", [&] { sender.replication.user_cancel = true; });
+  sender.Visit();
+
+  EXPECT_EQ(sender.head_office.Count("PCS"), 4);
+  EXPECT_EQ(sender.site.CountWaiting("PCS"), 2);
+  EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kReady, LastAction::kReplicated, kFirstMessage));
+  EXPECT_EQ(sender.TheLink().schedule.ErrorStatus, "USERSTOP");
+  EXPECT_THAT(sender.SentMessages(), SizeIs(1));
+  EXPECT_THAT(sender.Errors(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace tandrel
