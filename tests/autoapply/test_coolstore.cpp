@@ -10,6 +10,17 @@ std::string Market(std::string_view start) { return PadRight(start, 30, 'O'); }
 std::string Block(std::string_view start) { return PadRight(start, 10, 'O'); }
 std::string Internal(std::string_view start) { return PadRight(start, 40, 'O'); }
 
+std::vector<std::string> ColumnsOf(TestPackhouse& packhouse, std::string_view table, std::string_view columns,
+                                   std::string_view clauses) {
+  std::vector<std::string> rows;
+  for (const Row& row : packhouse.database().Query(fmt::format("SELECT {} FROM {} {}", columns, table, clauses))) {
+    std::vector<std::string> values;
+    for (const Cell cell : row.cells()) values.push_back(cell.AsText());
+    rows.push_back(fmt::to_string(fmt::join(values, "|")));
+  }
+  return rows;
+}
+
 CoolstoreTest::CoolstoreTest() {
   world.AddLink({.SystemID = "CS01", .Site = "TEPU", .Destination = "HO01", .RepCMA = RepCMA::kAlways, .RepPSR = true});
   world.ChangeSettings([](Settings& settings) {
@@ -79,17 +90,6 @@ const AutoApplySite& CoolstoreTest::Visit() {
   EXPECT_GT(engine().UpdateSiteSchedule(), 0);
   engine().ProcessSiteShedule();
   return engine().sites().front();
-}
-
-CoolstoreTest::Texts CoolstoreTest::Columns(std::string_view table, std::string_view columns,
-                                            std::string_view clauses) {
-  Texts rows;
-  for (const Row& row : store.database().Query(fmt::format("SELECT {} FROM {} {}", columns, table, clauses))) {
-    Texts values;
-    for (const Cell cell : row.cells()) values.push_back(cell.AsText());
-    rows.push_back(fmt::to_string(fmt::join(values, "|")));
-  }
-  return rows;
 }
 
 }  // namespace tandrel

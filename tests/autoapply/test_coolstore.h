@@ -20,6 +20,10 @@ std::string Market(std::string_view start = {});
 std::string Block(std::string_view start = {});
 std::string Internal(std::string_view start = {});
 
+// For each row, the columns joined by "|".
+std::vector<std::string> ColumnsOf(TestPackhouse& packhouse, std::string_view table, std::string_view columns,
+                                   std::string_view clauses = "ORDER BY rowid");
+
 class CoolstoreTest : public testing::Test {
  protected:
   using Texts = std::vector<std::string>;
@@ -42,14 +46,14 @@ class CoolstoreTest : public testing::Test {
 
   Row Line(const std::string& pallet) { return store.Get("PCS", "WHERE Pallet = ? AND RecordType = 'GS'", pallet); }
   Row Summary(const std::string& pallet) { return store.Get("PCS", "WHERE Pallet = ? AND RecordType = 'PS'", pallet); }
-  // For each row, the columns joined by "|".
-  Texts Columns(std::string_view table, std::string_view columns, std::string_view clauses = "ORDER BY rowid");
+  Texts Columns(std::string_view table, std::string_view columns, std::string_view clauses = "ORDER BY rowid") {
+    return ColumnsOf(store, table, columns, clauses);
+  }
   Texts Pallets() { return Columns("PCS", "*"); }
 
   static constexpr int64_t kSent = 77;  // RepBatch of the pallets' rows at the start
 
   TestInstallation world;
-  TestPackhouse& head_office = world.AddPackhouse("HO01");
   TestPackhouse& store = world.AddPackhouse("CS01");
   Texts statuses;  // shown on the form
   std::optional<Replication> replication;
