@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "apps/installer/install.h"
+#include "apps/installer/sample_holds.h"
 #include "apps/installer/sample_rows.h"
 #include "model/packhouse.h"
 #include "platform/error.h"
@@ -162,6 +163,7 @@ void CreateSample(std::string_view folder, int port) {
   SystemClock clock;
   for (const SamplePlace& place : kPlaces) CreatePackhouse(place.PackhouseFolder(sample), place.system_id);
   AddSampleRows(sample, clock);
+  AddSampleHolds(sample, clock);
   SetUpCoolstore(sample, port, SetUpHeadOffice(sample, port, clock), clock);
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "apps/installer/sample.h"
+#include "apps/installer/sample_holds.h"
 #include "outbound/table_plan.h"
 
 namespace tandrel {
@@ -34,6 +35,7 @@ SampleProgress ReadSampleProgress(std::string_view sample) {
   SampleProgress progress;
   AddSentRows(progress, sample, kSamplePackhouse, "over the LAN", {"PACKRUN", "PACKRUNQTY", "REJANAL", "BINS"});
   AddSentRows(progress, sample, kSampleCoolstore, "through the web service", {"CSREF", "PCS", "TRANS"});
+  AddHoldProgress(progress, sample);
   return progress;
 }
 

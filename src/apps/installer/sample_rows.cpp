@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "autoapply/hold_string.h"
 #include "model/counters.h"
 #include "model/packhouse.h"
 #include "protocol/receive_rules.h"
@@ -105,7 +106,8 @@ void AddSamplePallet(SampleEntry& entry, const SamplePlace& place, int pallet_nu
   const Fields origin{{"Grower", run.grower}, {"PackRun", run.pack_run}, {"MatArea", run.area}};
 
   Fields stock{{"Class", "1"}, {"Size", size}, {"Packtype", "TRAY"}, {"InstoreFruit", fruit}, {"CooledFruit", fruit}};
-  stock.Set(pallet).Set(state);
+  for (const HoldKind kind : kHoldKinds) stock.Set(FormOf(kind).column, NoHolds(kind));
+  stock.Set("StoreMethod", "CN").Set(pallet).Set(state);
   entry.Add("PCS", stock.Set("RecordType", "PS"));
   entry.Add("PCS", stock.Set("RecordType", "GS").Set(origin));
   entry.Add("TRANS",
