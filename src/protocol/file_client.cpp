@@ -178,7 +178,7 @@ void FileClient::ReadImport() {
     Cursor rows = XmlToCursor(ReadFile(member.file));
     const bool continues = !groups_.empty() && groups_.back().table == member.table;
     if (rows.empty() || (continues && !SameColumns(groups_.back().rows.layout(), rows.layout())) ||
-        (member.table == kByPallet && !rows.layout().Has("Pallet"))) {
+        (member.table != "CSREF" && !rows.layout().Has("Pallet"))) {
       throw Error(ErrorNumber::kBadXml, member.file.filename().string() + " does not hold rows of its table.");
     }
     groups_.push_back({member.table, std::move(rows)});

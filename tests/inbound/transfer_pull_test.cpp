@@ -1,0 +1,118 @@
+#include "inbound/transfer_pull.h"
+
+#include <gmock/gmock.h>
+
+#include "inbound/transfer_world.h"
+
+namespace tandrel {
+namespace {
+
+using testing::HasSubstr;
+
+struct TransferPullTest : testing::Test {
+  TransferPullTest() {
+    LoadOutPallets(head_office, 3, 6);
+    head_office.Add("PRECLEARANCE", {{"Pallet", "00000002"}, {"Site", "HILL"}});
+  }
+
+  // Leaves the task as it is stored afterwards.
+  Outcome Pull() {
+    Replication replication(world.installation);
+    Outcome outcome = ReverseReplicate(replication, task);
+    notice = replication.progress.notice;
+    task = Reloaded(world, task);
+    return outcome;
+  }
+
+  void ExpectWholeTransfer() {
+    EXPECT_EQ(Pull().Reason(), "");
+    EXPECT_TRUE(task.RevRepComplete);
+    EXPECT_EQ(Contents(site), Contents(head_office));
+    EXPECT_THAT(site.Texts("PRECLEARANCE", "Site"), testing::ElementsAre("RIVR"));
+    EXPECT_EQ(site.Count("PACKRUN"), 1);
+  }
+
+  TestInstallation world;
+  TestPackhouse& head_office = world.AddPackhouse("HO01");
+  TestPackhouse& site = world.AddPackhouse("CS01");
+  SitesRow link = world.AddLink({.SystemID = "CS01", .Site = "RIVR", .Destination = "HO01"});
+  ActionMsgRow task = AddTransferMessage(world, kPalletTransferIn, link);
+  std::string notice;
+};
+
+struct CutOffPullTest : TransferPullTest, testing::WithParamInterface<std::string> {};
+
+TEST_P(CutOffPullTest, ResumesAfterARowCouldNotBePosted) {
+  RefuseRows(site, GetParam(), GetParam() == "CSREF" ? "TRUE" : "NEW.Pallet = '00000002'");
+  EXPECT_TRUE(Pull().error);
+  EXPECT_FALSE(task.RevRepComplete);
+  EXPECT_THAT(notice, HasSubstr("Transfer T00042 from HILL: "));
+
+  AcceptRows(site);
+  ExpectWholeTransfer();
+}
+
+TEST_P(CutOffPullTest, ResumesAfterTheSourceFailed) {
+  head_office.database().ExecuteScript("ALTER TABLE " + GetParam() + " RENAME TO Away");
+  EXPECT_EQ(Pull().Reason(), "Reverse Request Fail");
+  EXPECT_THAT(notice, HasSubstr("Reverse Request Fail"));
+  EXPECT_EQ(world.Rows<ActionMsgRow>().size(), 1u);
+  // Preclearances alone do not hold a transfer up.
+  EXPECT_EQ(task.RevRepComplete, GetParam() == "PRECLEARANCE");
+
+  head_office.database().ExecuteScript("ALTER TABLE Away RENAME TO " + GetParam());
+  if (!task.RevRepComplete) ExpectWholeTransfer();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStage, CutOffPullTest,
+                         testing::Values("CSREF", "PCS", "TRANS", "TTTEMPPC", "PACKID", "PRECLEARANCE"),
+                         [](const auto& stage) { return stage.param; });
+
+TEST_F(TransferPullTest, WhatIsDoneIsNotAskedForAgain) {
+  RefuseRows(site, "PACKID", "NEW.Pallet = '00000002'");
+  Pull();
+  AcceptRows(site);
+  site.database().ExecuteScript("DELETE FROM PCS; DELETE FROM PACKID");
+
+  EXPECT_TRUE(Pull().Clean());
+  EXPECT_EQ(site.Count("PCS"), 0);
+  EXPECT_THAT(site.Texts("PACKID", "Pallet"), testing::ElementsAre("00000002", "00000002", "00000003", "00000003"));
+}
+
+TEST_F(TransferPullTest, StagesAndPalletsWithoutRowsCountAsDone) {
+  head_office.database().ExecuteScript("DELETE FROM TRANS; DELETE FROM PACKID WHERE Pallet = '00000001'");
+  ExpectWholeTransfer();
+  EXPECT_TRUE(task.TransSuccess && task.PackIDSuccess && task.RRPCS);
+}
+
+TEST_F(TransferPullTest, PreclearancesArePulledAlsoWhenNoPalletIsLeft) {
+  task.PCSSuccess = true;
+  EXPECT_TRUE(Pull().Clean());
+  EXPECT_EQ(site.Count("PACKID"), 0);
+  EXPECT_EQ(site.Count("PRECLEARANCE"), 1);
+}
+
+TEST_F(TransferPullTest, PalletThatComesAgainIsPulledAgain) {
+  Insert(world.program(), RevRepPalletsRow{.Pallet = "00000001", .ActionMsgNo = 999, .Complete = true});
+  ExpectWholeTransfer();
+  EXPECT_EQ(world.Rows<RevRepPalletsRow>("WHERE ActionMsgNo = ? AND Complete", task.RecordNum).size(), 3u);
+}
+
+TEST_F(TransferPullTest, FaultInTheSetUpIsNamed) {
+  // Each fault is met before those above it.
+  const std::pair<const char*, const char*> cases[] = {
+      {"UPDATE SystemIDs SET Path = '/nowhere/' WHERE SystemID = 'CS01'", "Unable Open Dest Varo DBC"},
+      {"DELETE FROM SystemIDs WHERE SystemID = 'CS01'", "Invalid Dest Varo System ID Reverse Rep CS01"},
+      {"UPDATE SystemIDs SET SendMethod = 'PIGEON'", "Invalid Send Method Rev Rep HO01"},
+      {"UPDATE SystemIDs SET SendMethod = 'WEBSERVICE', WebServiceID = 'WS9'", "Invalid WebSvcID Rev Rep WS9"},
+      {"DELETE FROM SystemIDs", "Invalid Source Varo System ID Reverse Rep HO01"},
+      {"DELETE FROM Sites", "Invalid Site ID Reverse Rep CS01-RIVR"}};
+  for (const auto& [fault, text] : cases) {
+    world.program().Execute(fault);
+    EXPECT_EQ(Pull().Reason(), text);
+  }
+  EXPECT_THAT(Contents(site), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace tandrel
