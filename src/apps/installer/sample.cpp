@@ -5,6 +5,7 @@
 #include "apps/installer/install.h"
 #include "apps/installer/sample_holds.h"
 #include "apps/installer/sample_rows.h"
+#include "apps/installer/sample_transfer.h"
 #include "model/packhouse.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -165,6 +166,7 @@ void CreateSample(std::string_view folder, int port) {
   AddSampleRows(sample, clock);
   AddSampleHolds(sample, clock);
   SetUpCoolstore(sample, port, SetUpHeadOffice(sample, port, clock), clock);
+  AddSampleTransfer(sample, clock);
 }
 
 }  // namespace tandrel

@@ -4,6 +4,7 @@
 
 #include "apps/installer/sample.h"
 #include "apps/installer/sample_holds.h"
+#include "apps/installer/sample_transfer.h"
 #include "outbound/table_plan.h"
 
 namespace tandrel {
@@ -36,6 +37,7 @@ SampleProgress ReadSampleProgress(std::string_view sample) {
   AddSentRows(progress, sample, kSamplePackhouse, "over the LAN", {"PACKRUN", "PACKRUNQTY", "REJANAL", "BINS"});
   AddSentRows(progress, sample, kSampleCoolstore, "through the web service", {"CSREF", "PCS", "TRANS"});
   AddHoldProgress(progress, sample);
+  AddTransferProgress(progress, sample);
   return progress;
 }
 
