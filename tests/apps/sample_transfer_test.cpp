@@ -42,7 +42,8 @@ TEST(SampleTransferTest, NeedsNobodyToReachItsEnd) {
 
   const SampleProgress progress = read_progress();
   EXPECT_THAT(progress.pending, testing::IsEmpty());
-  EXPECT_THAT(progress.arrived, testing::HasSubstr("12 pallets of transfer TP0001, with 12 transactions and 96 pack IDs"));
+  EXPECT_THAT(progress.arrived,
+              testing::HasSubstr("12 pallets of transfer TP0001, with 12 transactions and 96 pack IDs"));
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ struct ManualSite {
 };
 
 struct ManualTransferTest : testing::Test {
+  ManualTransferTest() {
+    receiver.packhouse.SetSystem({{"SystemID", "CS01"}});
+    receiver.world.program().Execute("UPDATE Sites SET Status = 'UNUSED'");
+  }
+
   void Create(std::deque<Answer> answers = {IDYES, IDNO}) {
     sender.world.person.answers = std::move(answers);
     TestController(sender.world)->CreateManualTransfer(0);

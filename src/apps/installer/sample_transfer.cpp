@@ -65,19 +65,22 @@ void AddSampleTransfer(std::string_view sample, Clock& clock) {
 void AddTransferProgress(SampleProgress& progress, std::string_view sample) {
   SystemClock clock;
   // The confirmation comes last, so the counts after it are final when it is there.
-  const int64_t confirmations = kSamplePackhouse.OpenProgramDatabase(sample, clock)
-                                    .QueryInteger("SELECT count(*) FROM ActionMsg WHERE MsgSubType = ? AND Reference = ?",
-                                                  kPalletConfirmationIn, kReference);
+  const int64_t confirmations =
+      kSamplePackhouse.OpenProgramDatabase(sample, clock)
+          .QueryInteger("SELECT count(*) FROM ActionMsg WHERE MsgSubType = ? AND Reference = ?", kPalletConfirmationIn,
+                        kReference);
   Database coolstore = kSampleCoolstore.OpenPackhouse(sample, clock);
   const auto count = [&](std::string_view rows) {
     return coolstore.QueryInteger(
-        fmt::format("SELECT count(*) FROM {} Pallet IN (SELECT Pallet FROM PCS WHERE LO_Reference = ?)", rows), kReference);
+        fmt::format("SELECT count(*) FROM {} Pallet IN (SELECT Pallet FROM PCS WHERE LO_Reference = ?)", rows),
+        kReference);
   };
   const int64_t pallets = count("PCS WHERE RecordType = 'PS' AND");
 
-  progress.arrived += fmt::format("From {} to {}, by way of the head office:\n", kSamplePackhouse.name, kSampleCoolstore.name);
-  progress.arrived += fmt::format("  {:5} pallets of transfer {}, with {} transactions and {} pack IDs\n", pallets, kReference,
-                                  count("TRANS WHERE"), count("PACKID WHERE"));
+  progress.arrived +=
+      fmt::format("From {} to {}, by way of the head office:\n", kSamplePackhouse.name, kSampleCoolstore.name);
+  progress.arrived += fmt::format("  {:5} pallets of transfer {}, with {} transactions and {} pack IDs\n", pallets,
+                                  kReference, count("TRANS WHERE"), count("PACKID WHERE"));
   progress.arrived += fmt::format("  {:5} confirmation back at the packhouse\n", confirmations);
   if (pallets < kPallets || confirmations == 0) progress.pending.push_back(fmt::format("transfer {}", kReference));
 }
