@@ -88,7 +88,7 @@ class TableSend {
       use_ = message_.packhouse.UseTable(source_->name(), Use::kShared);
     });
     if (plan_.join.table.empty()) return;
-    OrStop(TableFault("Unable to open join table " + std::string(plan_.join.alias)),
+    OrStop(TableFault(fmt::format("Unable to open join table {}", plan_.join.alias)),
            [&] { return Table(message_.packhouse, plan_.join.table); });
   }
 

@@ -2,6 +2,8 @@
 // column. Our own tables are better reached as records (record.h).
 #pragma once
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ class Table {
   }
   // The first of those rows.
   std::optional<Row> Find(std::string_view clauses, const auto&... parameters) const {
-    return Select(std::string(clauses) + " LIMIT 1", parameters...).First();
+    return Select(fmt::format("{} LIMIT 1", clauses), parameters...).First();
   }
 
   // Each throws, changing nothing, for a field that the table lacks or a value that its column cannot hold.
