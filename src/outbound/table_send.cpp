@@ -60,7 +60,7 @@ class TableSend {
   }
 
  private:
-  using SendStep = void (TableSend::*)(const Table&, const Group&);
+  using SendStep = void (TableSend::*)(const Table&, const RowGroup&);
 
   TableLogRow* FindShown(std::string_view table) const {
     auto& tables = replication_.progress.tables;
@@ -104,7 +104,7 @@ class TableSend {
   void SendGroups(const Table& table, const Selection& selection, SendStep send, const std::string& query_fault) {
     for (GroupReader reader(table, selection); !reader.AtEnd() && BeginPass();) {
       replication_.SetCurrentAction("Querying Table");
-      const Group group = OrStop(TableFault(query_fault), [&] { return reader.Next(); });
+      const RowGroup group = OrStop(TableFault(query_fault), [&] { return reader.Next(); });
       shown_.RecordsRead += std::ssize(group.rows);
       try {
         if (!group.rows.empty()) (this->*send)(table, group);
@@ -132,7 +132,7 @@ class TableSend {
     if (replication_.StopRequested()) throw Stop(StopCode::kUserStop, "User Stop", Stop::Stage::kProcess);
   }
 
-  void SendRows(const Table& table, const Group& group) {
+  void SendRows(const Table& table, const RowGroup& group) {
     log_.RecordsRead += std::ssize(group.rows);
     const std::string_view key = ReceiveRuleOf(plan_.table).key;
     Rowids undelivered = RowsWithoutKey(group.rows, key);
@@ -142,7 +142,7 @@ class TableSend {
     log_.RecordsUpdateOk += Mark(table, group, undelivered, plan_.marks.SharedWith(table.layout()));
   }
 
-  void SendDeletes(const Table& table, const Group& group) {
+  void SendDeletes(const Table& table, const RowGroup& group) {
     log_.RecordsDelRead += std::ssize(group.rows);
     Rowids failed;
     // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one.
@@ -164,7 +164,7 @@ class TableSend {
   }
 
   // Returns the number of rows that are settled: marked, or left because they had changed.
-  int64_t Mark(const Table& table, const Group& group, const Rowids& undelivered, Fields marks) {
+  int64_t Mark(const Table& table, const RowGroup& group, const Rowids& undelivered, Fields marks) {
     replication_.SetCurrentAction("Updating Source Table");
     marks.Set("RepBatch", message_.log.RepMsg);
     int64_t unsettled = std::ssize(undelivered);
@@ -183,13 +183,14 @@ class TableSend {
   }
 
   // Gathered groups travel together or not at all, so a row that is left out stops them.
-  void PostponeMarking(const Table& table, const Group& group, const Rowids& undelivered, const Fields& marks) {
+  void PostponeMarking(const Table& table, const RowGroup& group, const Rowids& undelivered, const Fields& marks) {
     if (!undelivered.empty()) message_.outcome.table_stop = "Recs left unsent in " + plan_.table;
-    const auto as_read = std::make_shared<const Group>(Group{Without(group.rows, undelivered), group.data_version});
+    const auto as_read =
+        std::make_shared<const RowGroup>(RowGroup{Without(group.rows, undelivered), group.data_version});
     message_.postponed_marking->push_back([table, as_read, marks] { MarkRows(table, *as_read, {}, marks); });
   }
 
-  void CountFullySent(const Group& group) {
+  void CountFullySent(const RowGroup& group) {
     shown_.RecordsSent += std::ssize(group.rows);
     ++shown_.GroupsSend;
     ++message_.log.GroupsInOk;

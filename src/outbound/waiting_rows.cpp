@@ -67,10 +67,10 @@ bool AnyWaiting(const Table& table, const Selection& selection) {
 GroupReader::GroupReader(Table table, Selection selection)
     : table_(std::move(table)), selection_(std::move(selection)), order_(OrderSql(table_.layout(), selection_.order)) {}
 
-Group GroupReader::Next() {
+RowGroup GroupReader::Next() {
   Database& database = table_.database();
   const Transaction one_state(database, Access::kReadOnly);
-  Group group{Select(NextClauses()), DataVersion(database)};
+  RowGroup group{Select(NextClauses()), DataVersion(database)};
   at_end_ = selection_.group_size == 0 || std::ssize(group.rows) < selection_.group_size;
   if (at_end_) return group;
 
@@ -104,7 +104,7 @@ void GroupReader::MoveBehind(const Cursor& rows) {
   last_ = Position{stored[0].cells().front(), rowid};
 }
 
-int64_t MarkRows(const Table& table, const Group& group, const Rowids& undelivered, const Fields& marks) {
+int64_t MarkRows(const Table& table, const RowGroup& group, const Rowids& undelivered, const Fields& marks) {
   std::vector<int64_t> rowids;
   for (const Row& row : group.rows) {
     if (!undelivered.contains(row.rowid())) rowids.push_back(row.rowid());

@@ -29,7 +29,7 @@ struct Selection {
 
 bool AnyWaiting(const Table& table, const Selection& selection);
 
-struct Group {
+struct RowGroup {
   Cursor rows;
   int64_t data_version = 0;  // of the file when they were read
 };
@@ -42,7 +42,7 @@ class GroupReader {
 
   // True after a group that was not full.
   bool AtEnd() const { return at_end_; }
-  Group Next();
+  RowGroup Next();
 
   // The SQL behind "FROM table" that selects the next group.
   Condition NextClauses() const;
@@ -68,6 +68,6 @@ using Rowids = std::set<int64_t>;
 
 // Writes `marks` to the group's rows, except to those in `undelivered` and to any that is no longer exactly as it was
 // read: that one goes again with its new contents. Returns how many of the delivered rows have gone from the table.
-int64_t MarkRows(const Table& table, const Group& group, const Rowids& undelivered, const Fields& marks);
+int64_t MarkRows(const Table& table, const RowGroup& group, const Rowids& undelivered, const Fields& marks);
 
 }  // namespace tandrel
