@@ -122,6 +122,7 @@ TextBox* ReadOnlyBox(std::string_view text) {
 
 CheckBox::CheckBox() {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setMinimumHeight(fontMetrics().height() + 6);
   connect(this, &QCheckBox::clicked, [this] { RunHandler(*this, on_change); });
 }
 
