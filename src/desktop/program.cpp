@@ -1,0 +1,94 @@
+#include "desktop/program.h"
+
+#include <QTimer>
+#include <cstdlib>
+
+#include "desktop/control_form.h"
+#include "desktop/main_menu.h"
+#include "desktop/splash.h"
+#include "framework/qt_text.h"
+
+namespace tandrel {
+
+Program::Program(Surroundings surroundings)
+    : application_(surroundings.clock, surroundings.person, *this, surroundings.start_folder,
+                   std::move(surroundings.command_line)),
+      end_(std::move(surroundings.end)),
+      desktop_(application_.installation(), surroundings.unattended),
+      window_(desktop_) {}
+
+bool Program::Start() {
+  window_.showMaximized();
+  if (!application_.Init()) return false;
+  if (!application_.installation().debug_mode && !desktop_.IsUnattended()) desktop_.Open<StartUpSplash>();
+  if (!application_.Start()) return false;
+
+  window_.setWindowTitle(ToQt(application_.GetCaption()));
+  window_.DefineMenu([this] { MenuFileLoginAgain(); }, [this] { MenuFileExit(); });
+  OpenMainMenu();
+  const CommandLine& modes = application_.command_line();
+  if (desktop_.IsUnattended() && !modes.auto_start_mode && !modes.heartbeat_mode) {
+    desktop_.person().Msg("There is no display, and without auto-start mode nothing will be replicated.");
+  }
+  return true;
+}
+
+void Program::OpenMainMenu() {
+  if (desktop_.Find<MainMenu>()) return;
+  const auto refused = [this] {
+    if (desktop_.IsUnattended()) end_(EXIT_FAILURE);
+  };
+  desktop_.Open<MainMenu>(window_, application_.command_line(), MainMenu::Exits{[this] { MenuFileExit(); }, refused});
+}
+
+void Program::MenuFileExit() {
+  if (!application_.ConfirmExit()) return;
+  WhenReplicationHasStopped([this] {
+    if (desktop_.CloseForms()) return end_(EXIT_SUCCESS);
+    OpenMainMenu();  // It was the first to close, and the program goes on.
+  });
+}
+
+void Program::MenuFileLoginAgain() {
+  WhenReplicationHasStopped([this] {
+    desktop_.CloseForms();
+    application_.LoginAgain();
+    OpenMainMenu();
+  });
+}
+
+// A running step lies further down the stack, so it can only end after this has returned.
+void Program::WhenReplicationHasStopped(const Action& action) {
+  auto* control = desktop_.Find<ControlForm>();
+  if (!control || control->MayClose()) return action();
+  control->Pause();
+  QTimer::singleShot(std::chrono::milliseconds(50), &window_, [this, action] { WhenReplicationHasStopped(action); });
+}
+
+void Program::ReleaseSplash() {
+  if (Form* splash = desktop_.IdentifyForm("SPLASH")) splash->Release();
+}
+
+std::string Program::ChooseFolder(const std::string& folder) {
+  return desktop_.choosers.folder("Select Directory", folder);
+}
+
+void Program::Proceed() {
+  if (auto* splash = desktop_.Find<StartUpSplash>()) splash->Proceed();
+}
+
+bool Program::ConfirmUpdate() {
+  ReleaseSplash();
+  return UpdateDialog(desktop_).RunModal();
+}
+
+void Program::ShowTextFile(const std::string& file) {
+  desktop_.Guard("ShowTextFile", [&] { desktop_.choosers.view_text(file); });
+}
+
+void Program::AskLogon(Logon& logon) {
+  ReleaseSplash();
+  LogonDialog(desktop_, logon).RunModal();
+}
+
+}  // namespace tandrel

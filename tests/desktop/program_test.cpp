@@ -1,0 +1,242 @@
+#include "desktop/program.h"
+
+#include <QAction>
+#include <QTest>
+
+#include "desktop/control_form.h"
+#include "desktop/main_menu.h"
+#include "desktop/splash.h"
+#include "support/mail_server.h"
+#include "support/screens/screen_test.h"
+
+namespace tandrel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+class ProgramTest : public ScreenTest {
+ protected:
+  // The single-instance guard spans the computer, on which other tests are running.
+  ProgramTest() {
+    world.ChangeSettings([](Settings& settings) { settings.MultiRun = true; });
+  }
+
+  void AddUserAnn() { Insert(world.program(), UserRow{.UserName = "ANN", .Password = "KIWI", .ConfirmExit = true}); }
+
+  bool Start(CommandLine modes = {}) {
+    program.emplace(Program::Surroundings{world.clock, world.person, world.folder.path(), std::move(modes), false,
+                                          [this](int code) { exit_code = code; }});
+    return program->Start();
+  }
+
+  template <typename F>
+  F* Find() {
+    Settle();
+    return program->desktop().Find<F>();
+  }
+  Screen Menu() { return Screen(Find<MainMenu>()); }
+  std::string User() { return program->desktop().installation().login->UserName; }
+
+  void ChooseFromMenuBar(const QString& caption) {
+    for (QAction* entry : program->desktop().main_window->findChildren<QAction*>()) {
+      if (entry->text().remove('&').startsWith(caption)) return entry->trigger();
+    }
+    FAIL() << "No such entry";
+  }
+
+  std::optional<Program> program;
+  std::optional<int> exit_code;
+};
+
+TEST_F(ProgramTest, StartsIntoTheMainMenuAndEndsOnlyByExit) {
+  ASSERT_TRUE(Start());
+  Screen splash(Find<StartUpSplash>());
+  splash.Snap("splash");
+  EXPECT_TRUE(splash.Shows("Tan Drel 2018 - Licensed to Test Orchards"));
+  EXPECT_EQ(splash.Text("Data Path:"), world.installation.data_dir);
+  splash.Press(Qt::Key_Return);
+  EXPECT_FALSE(splash.IsOpen());
+
+  ChooseFromMenuBar("About");
+  Screen about(Find<AboutBox>());
+  EXPECT_EQ(about.Text("User:"), "SUPERVISOR");
+  about.Press(Qt::Key_Escape);
+
+  Screen menu = Menu();
+  EXPECT_FALSE(menu.Shows("Restart Web Service"));
+  EXPECT_FALSE(menu.IsEnabled("Error Records"));
+  menu.Click("System Setup & Utilities");
+  menu.Snap("main_menu_setup");
+  EXPECT_EQ(menu.Title(), "Tandrel - System Setup");
+  menu.Click("Test Data Zipping");
+  EXPECT_FALSE(program->desktop().main_window->close());
+  EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Compressed Data: "), HasSubstr("the test worked!"),
+                                          StartsWith("Sorry, you cannot")));
+
+  EXPECT_EQ(exit_code, std::nullopt);
+  world.person.answers = {IDYES};
+  menu.Press(Qt::Key_Escape);
+  EXPECT_EQ(exit_code, 0);
+}
+
+TEST_F(ProgramTest, LogonAllowsThreeAttempts) {
+  AddUserAnn();
+  world.ChangeSettings([](Settings& settings) { settings.MultiUser = true; });
+  for (const std::string last_try : {"gold", "kiwi"}) {
+    NextDialog logon([&](Screen& screen) {
+      EXPECT_EQ(Find<StartUpSplash>(), nullptr);
+      screen.Type("User Name:", "ann");
+      screen.Press(Qt::Key_Return);
+      screen.Snap("logon");
+      for (const std::string& password : {std::string("a"), std::string("b"), last_try}) {
+        EXPECT_TRUE(screen.HasFocus("Password:"));
+        EXPECT_EQ(screen.Text("Password:"), "");
+        screen.Type("Password:", password);
+        screen.Press(Qt::Key_Return);
+      }
+    });
+    ASSERT_EQ(Start(), last_try == "kiwi");
+    EXPECT_EQ(TakeMessages().size(), last_try == "kiwi" ? 2 : 3);
+  }
+  EXPECT_EQ(User(), "ANN");
+
+  Menu().Click("Exit");
+  EXPECT_THAT(TakeMessages(), ElementsAre("Do you want to exit Tan Drel?"));
+  EXPECT_EQ(exit_code, std::nullopt);
+}
+
+TEST_F(ProgramTest, CancelledLoginAgainClosesTheFormsAndKeepsTheUser) {
+  ASSERT_TRUE(Start());
+  Menu().Click("Start Tandrel");
+  ASSERT_NE(Find<ControlForm>(), nullptr);
+
+  NextDialog logon([](Screen& screen) {
+    EXPECT_EQ(screen.Text("User Name:"), "SUPERVISOR");
+    EXPECT_TRUE(screen.HasFocus("Password:"));
+    screen.Press(Qt::Key_Escape);
+  });
+  ChooseFromMenuBar("Login Again");
+  EXPECT_THAT(TakeMessages(), ElementsAre("Logging back in again as SUPERVISOR."));
+  EXPECT_EQ(Find<ControlForm>(), nullptr);
+  EXPECT_TRUE(Menu().IsEnabled("Start Tandrel"));
+}
+
+TEST_F(ProgramTest, UpdateIsRecordedOnlyWhenConfirmed) {
+  world.ChangeSettings([](Settings& settings) { settings.Version = "17.005"; });
+  for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
+    world.CloseDatabases();
+    NextDialog update([&](Screen& screen) {
+      screen.Snap("update");
+      EXPECT_EQ(screen.Text("Current Version:") + " > " + screen.Text("New Version:"), "17.005 > 18.000");
+      screen.Press(key);
+    });
+    EXPECT_EQ(Start(), key == Qt::Key_Return);
+    EXPECT_EQ(world.Rows<Settings>().at(0).Version, key == Qt::Key_Return ? "18.000" : "17.005");
+  }
+}
+
+TEST_F(ProgramTest, AutoStartReplicatesOnlyOnTheComputerThatMay) {
+  world.ChangeSettings([](Settings& settings) {
+    settings.SingleRepPC = true;
+    settings.TandrelCompID = "999";
+  });
+  ASSERT_TRUE(Start({.auto_start_mode = true}));
+  EXPECT_EQ(Find<ControlForm>(), nullptr);
+  EXPECT_FALSE(Menu().IsEnabled("Start Tandrel"));
+  EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("only allowed from computer 999")));
+
+  const int64_t this_computer = program->desktop().installation().computer.ComputerID;
+  world.ChangeSettings([&](Settings& settings) { settings.TandrelCompID = AST(this_computer); });
+  ASSERT_TRUE(Start({.auto_start_mode = true}));
+  Screen control(Find<ControlForm>());
+  EXPECT_TRUE(control.Shows("Waiting to Check Again"));
+  EXPECT_FALSE(Menu().IsEnabled("Start Tandrel"));
+
+  control.Click("Pause Replication");
+  world.person.answers = {IDYES};
+  control.Click("Close");
+  EXPECT_TRUE(Menu().IsEnabled("Start Tandrel"));
+  EXPECT_EQ(Find<ControlForm>(), nullptr);
+}
+
+TEST_F(ProgramTest, ExitDuringASendWaitsForItToStop) {
+  world.AddPackhouse("HO01");
+  TestPackhouse& coolstore = world.AddPackhouse("CS01");
+  world.AddLink({.SystemID = "CS01", .Site = "TEPU", .Destination = "HO01"});
+  world.SetGroupSize("PCS", 1);
+  coolstore.AddMany("PCS", 5, [](int n) { return Fields{{"Site", "TEPU"}, {"Pallet", AST(n)}}; });
+  ASSERT_TRUE(Start());
+  Menu().Click("Start Tandrel");
+
+  bool asked = false;
+  world.person.answers = {IDYES};
+  world.person.during_pump = [&] {
+    if (coolstore.CountWaiting("PCS") == 5 || std::exchange(asked, true)) return;
+    ChooseFromMenuBar("Exit");
+    EXPECT_EQ(exit_code, std::nullopt);
+  };
+  Screen(Find<ControlForm>()).Click("Start Replication");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return exit_code == 0; }, 60'000));
+  EXPECT_GT(coolstore.CountWaiting("PCS"), 0);
+}
+
+TEST_F(ProgramTest, WebServiceIsPausedAfterAQuestionAndAFailedRestartIsTold) {
+  world.ChangeSettings([&](Settings& settings) {
+    settings.WebServiceInstalled = WebServiceInstalled::kYes;
+    settings.WebServiceStatus = WebServiceStatus::kActive;
+    settings.WsPath = world.folder.path();
+  });
+  ASSERT_TRUE(Start());
+  Screen menu = Menu();
+  menu.Snap("main_menu");
+  world.person.answers = {IDNO, IDYES, IDYES};
+  menu.Click("Pause");
+  EXPECT_TRUE(menu.Shows("Status is ACTIVE"));
+  menu.Click("Pause");
+  EXPECT_EQ(world.Rows<Settings>().at(0).WebServiceStatus, WebServiceStatus::kPaused);
+  menu.Click("Restart Web Service");
+  EXPECT_THAT(TakeMessages().back(), StartsWith("Unable to restart the web service."));
+
+  {
+    const Transaction other_user(world.program());
+    menu.Click("Activate");
+  }
+  EXPECT_THAT(TakeMessages(), ElementsAre("Unable to change web service status."));
+  menu.Click("Activate");
+  EXPECT_TRUE(menu.Shows("Status is ACTIVE"));
+}
+
+TEST_F(ProgramTest, HeartbeatModeMailsInPlaceOfReplicatingUntilSwitchedOff) {
+  MailServer mail;
+  world.ChangeSettings([&](Settings& settings) {
+    settings.NotifyHeartbeat = true;
+    settings.HeartbeatInterval = 60;
+    settings.SmtpHost = mail.Host();
+    settings.EmailFromAddress = "tandrel@example.org";
+    settings.HrtBtEmailAddresses = "oncall@example.org";
+  });
+  ASSERT_TRUE(Start({.heartbeat_mode = true}));
+  EXPECT_TRUE(program->desktop().main_window->isMinimized());
+  program->desktop().main_window->showNormal();
+  Screen menu = Menu();
+  EXPECT_FALSE(menu.IsEnabled("Start Tandrel"));
+
+  world.clock.Advance(59min);
+  Find<MainMenu>()->HeartbeatTick();
+  world.clock.Advance(1min);
+  menu.Click("Turn Heartbeat Off");
+  Find<MainMenu>()->HeartbeatTick();
+  EXPECT_TRUE(menu.IsEnabled("Start Tandrel"));
+  EXPECT_THAT(mail.Received(), IsEmpty());
+
+  menu.Click("Turn Heartbeat On");
+  Find<MainMenu>()->HeartbeatTick();
+  EXPECT_THAT(mail.Received(), HasSubstr("Tandrel Heartbeat Notification - QZ01"));
+}
+
+}  // namespace
+}  // namespace tandrel
