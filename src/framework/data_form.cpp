@@ -1,6 +1,6 @@
 #include "framework/data_form.h"
 
-#include <algorithm>
+#include <fmt/format.h>
 
 #include "framework/desktop.h"
 #include "model/secret_columns.h"
@@ -148,7 +148,7 @@ DataForm::Consent DataForm::OKtoClick() {
   if (!ask("Data has changed.  Do you want to save it?")) return Consent::kIgnore;
   SaveReplication();
   if (Verify() && SaveRecord()) return Consent::kYes;
-  return ask(std::string(kSaveFailed) + "\nReturn and try again?") ? Consent::kNo : Consent::kIgnore;
+  return ask(fmt::format("{}\nReturn and try again?", kSaveFailed)) ? Consent::kNo : Consent::kIgnore;
 }
 
 bool DataForm::Save() {
