@@ -4,7 +4,10 @@
 
 #include "admin/log_reports.h"
 #include "admin/log_viewer.h"
+#include "admin/season_copy_form.h"
+#include "admin/table_browser.h"
 #include "admin/transfer_time_report.h"
+#include "admin/upkeep_forms.h"
 #include "framework/desktop.h"
 #include "platform/zip.h"
 
@@ -64,10 +67,10 @@ std::vector<MenuSection> SetupAndUtilities() {
        }},
       {" Utilities: ",
        {
-           {"Browse Files Direct"},
-           {"Pack and Reindex"},
-           {"Clear Transfer Log"},
-           {"Copy ex 2017"},
+           {"Browse Files Direct", Opens<TableListForm>},
+           {"Pack and Reindex", Opens<PackForm>},
+           {"Clear Transfer Log", Opens<CleanTransfersForm>},
+           {"Copy ex 2017", Opens<SeasonCopyForm>},
            {"Test Data Zipping", TestDataZipping},
        }},
   };

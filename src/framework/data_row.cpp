@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "model/secret_columns.h"
 #include "platform/text.h"
 
 namespace tandrel {
@@ -84,6 +85,11 @@ std::string ShownText(const Column& column, Cell cell) {
     if (const auto number = cell.AsNumber()) return fmt::format("{:.{}f}", *number, column.scale);
   }
   return cell.AsText();
+}
+
+std::string ShownOrMasked(std::string_view table, const Column& column, Cell cell) {
+  const std::string text = ShownText(column, cell);
+  return !text.empty() && IsSecretColumn(table, column.name) ? "********" : text;
 }
 
 std::optional<Value> ParseShownText(const Column& column, std::string_view text) {

@@ -42,6 +42,10 @@ std::optional<std::string> Confirm(Desktop& desktop, std::string_view title, std
   return InputDialog(desktop, "confirm", title, prompt).Ask(default_text);
 }
 
+std::optional<std::string> AskKey(Desktop& desktop, std::string_view title) {
+  return InputDialog(desktop, "brwsgoto", title, "Find record").Ask({});
+}
+
 bool ConfirmPassword(Desktop& desktop, std::string_view password) {
   const auto again =
       InputDialog(desktop, "mnuserconfirm", "Password Confirmation", "Please re-enter your password :").Ask({});

@@ -13,6 +13,9 @@ class Desktop;
 std::optional<std::string> Confirm(Desktop& desktop, std::string_view title, std::string_view prompt,
                                    std::string_view default_text = {});
 
+// Asks for the key of a record to find, and returns it as typed, or nothing after Cancel.
+std::optional<std::string> AskKey(Desktop& desktop, std::string_view title);
+
 // Has a new password typed a second time, and tells the operator whether the two agree.
 bool ConfirmPassword(Desktop& desktop, std::string_view password);
 

@@ -1,9 +1,12 @@
 #include "framework/grid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <limits>
 
 #include "framework/form.h"
 #include "framework/qt_text.h"
@@ -28,12 +31,32 @@ QString HeaderText(std::string_view header) {
   return text;
 }
 
+// Only what is typed becomes capitals: the rest of the cell's text stays as it is stored.
+class CapitalsEditor : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ private:
+  void keyPressEvent(QKeyEvent* event) override {
+    QKeyEvent capital(event->type(), event->key(), event->modifiers(), event->text().toUpper());
+    QLineEdit::keyPressEvent(&capital);
+    event->setAccepted(capital.isAccepted());
+  }
+};
+
 // The current row is a shade darker than it would be, so that a row in error stays red under the selection.
 class CellPainter : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit CellPainter(Grid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
 
  private:
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& cell) const override {
+    const bool capitals = grid_.upper_case && grid_.upper_case(cell.row(), cell.column());
+    QLineEdit* editor = capitals ? new CapitalsEditor(parent) : new QLineEdit(parent);
+    editor->setMaxLength(std::numeric_limits<int>::max());  // A long memo must not come back cut.
+    return editor;
+  }
+
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
     const bool toned = option->backgroundBrush.style() != Qt::NoBrush;
@@ -41,6 +64,8 @@ class CellPainter : public QStyledItemDelegate {
     option->palette.setColor(QPalette::HighlightedText, option->palette.color(QPalette::Text));
     if (!index.flags().testFlag(Qt::ItemIsEditable)) option->state &= ~QStyle::State_HasFocus;
   }
+
+  Grid& grid_;
 };
 
 }  // namespace
@@ -121,7 +146,7 @@ class Grid::Model : public QAbstractTableModel {
 
 Grid::Grid(std::vector<GridColumn> columns) : model_(new Model(*this)) {
   setModel(model_);
-  setItemDelegate(new CellPainter(this));
+  setItemDelegate(new CellPainter(*this));
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   setHorizontalScrollMode(ScrollPerPixel);

@@ -41,6 +41,8 @@ class Grid : public QTableView {
   std::function<void(int row, int column, const std::string& text)> on_edit;
   // Which cells on_edit applies to. Unset: all.
   std::function<bool(int row, int column)> editable;
+  // In which cells what is typed turns into capitals. Unset: none.
+  std::function<bool(int row, int column)> upper_case;
   std::function<Tone(int row)> tone;
   std::function<std::string(int row, int column)> tip;
 

@@ -9,7 +9,6 @@
 
 #include "framework/data_row.h"
 #include "framework/form.h"
-#include "model/secret_columns.h"
 
 namespace tandrel {
 namespace {
@@ -159,8 +158,7 @@ void LazyGrid::ShowRun() {
 std::string LazyGrid::CellAt(int row, int column) const {
   const Layout& layout = source_->table.layout();
   const size_t index = layout.IndexOf(source_->fields.at(column));
-  const std::string text = ShownText(layout[index], RowAt(row)[index]);
-  return !text.empty() && IsSecretColumn(source_->table.name(), layout[index].name) ? "********" : text;
+  return ShownOrMasked(source_->table.name(), layout[index], RowAt(row)[index]);
 }
 
 // A fetch that waits for a lock keeps the windows alive. No key or click may start another under it.

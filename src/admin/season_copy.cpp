@@ -1,0 +1,140 @@
+#include "admin/season_copy.h"
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "platform/text.h"
+#include "shell/error_handlers.h"
+#include "shell/version.h"
+
+namespace tandrel {
+namespace {
+
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kVersionStamps[] = {"Version", "DataVersion", "DateVer", "DateUpd"};
+
+void SendNoCMA(Fields& link) { link.Set("RepCMA", "NONE"); }
+
+void PointAtThisSeason(Fields& system) {
+  for (const std::string_view column : {"Path", "WSPath"}) {
+    const Value* path = system.Find(column);
+    if (path) system.Set(column, MapYear(path->cell().AsText(), LastYear(), kSeasonYear));
+  }
+}
+
+constexpr SetupTable kSetupTables[] = {
+    {"QZSystems", "QZSystems"},
+    {"Site", "Site"},
+    {"Sites", "SiteID", SendNoCMA},
+    {"SystemIDs", "SystemID", PointAtThisSeason},
+    {"WebService", "WebService"},
+    {"User", "UserName"},
+    {"Schedule", "ID"},
+};
+
+Row SettingsRecord(const Table& system) {
+  if (const auto row = system.Find("WHERE trim(AppName) = ?", kSettingsAppName)) return *row;
+  throw Error(ErrorNumber::kStoreFailed, "The settings record is not found in " + system.layout().source() + ".");
+}
+
+}  // namespace
+
+std::span<const SetupTable> SetupTables() { return kSetupTables; }
+
+std::string LastYear() { return AST(LeadingInteger(kSeasonYear) - 1); }
+
+std::string MapYear(std::string_view path, std::string_view from, std::string_view to) {
+  std::string mapped;
+  while (!path.empty()) {
+    const std::string_view run = path.substr(0, std::max<size_t>(path.find_first_not_of(kDigits), 1));
+    mapped += run == from ? to : run == from.substr(2) ? to.substr(2) : run;
+    path.remove_prefix(run.size());
+  }
+  return mapped;
+}
+
+SeasonCopy::SeasonCopy(const Installation& installation, std::string_view folder)
+    : installation_(installation), folder_(FolderPath(folder)) {}
+
+bool SeasonCopy::FindsDatabase() const { return !folder_.empty() && FileExists(folder_ + kProgramDatabaseName); }
+
+bool SeasonCopy::CopyTables(const std::vector<SetupTable>& tables) const {
+  bool all_copied = true;
+  for (const SetupTable& setup : tables) all_copied &= CopyTable(setup);
+  return all_copied;
+}
+
+bool SeasonCopy::CopySettings() const {
+  return Succeeds([&] {
+    Database previous = OpenPrevious(), program = installation_.OpenProgramDatabase();
+    const Table target(program, Settings::kTable);
+    const UseLock open = program.UseTable(target.name(), Use::kShared);
+    Fields settings = CarriedOver(SettingsRecord(Table(previous, Settings::kTable)), target);
+    for (const std::string_view stamp : kVersionStamps) settings.Erase(stamp);
+    target.Update(SettingsRecord(target).rowid(), settings);
+  });
+}
+
+bool SeasonCopy::CopyTable(const SetupTable& setup) const {
+  bool all_rows = true;
+  const bool opened = Succeeds([&] {
+    const WaitMessage wait(installation_.person, "Copying " + std::string(setup.name) + " ...");
+    Database previous = OpenPrevious(), program = installation_.OpenProgramDatabase();
+    const Table target(program, setup.name);
+    const UseLock open = program.UseTable(target.name(), Use::kShared);
+    for (const Row& row : Table(previous, setup.name).Select()) {
+      all_rows &= Succeeds([&] { CopyRow(setup, row, target); });
+    }
+  });
+  return opened && all_rows;
+}
+
+void SeasonCopy::CopyRow(const SetupTable& setup, const Row& row, const Table& target) const {
+  const bool is_supervisor = setup.name == UserRow::kTable && UAT(row.Text(setup.key)) == kSupervisor;
+  const Value key = is_supervisor ? Value(kSupervisor) : Value(row[setup.key]);
+
+  Transaction transaction(target.database());
+  const auto existing = target.Find("WHERE " + Quoted(setup.key) + " = ? COLLATE NOCASE", key);
+  if (existing && !is_supervisor) return;
+  Fields copied = CarriedOver(row, target).Set(setup.key, key);
+  if (setup.adjust) setup.adjust(copied);
+  existing ? target.Update(existing->rowid(), copied) : void(target.Insert(copied));
+  transaction.Commit();
+}
+
+Fields SeasonCopy::CarriedOver(const Row& row, const Table& target) const {
+  Fields fields;
+  for (const auto& [column, value] : Fields(row).SharedWith(target.layout())) {
+    const SecretColumn* secret = FindSecretColumn(target.name(), column);
+    fields.Set(column, secret ? Value(Protected(value.cell().AsText(), *secret)) : value);
+  }
+  return fields;
+}
+
+// An earlier version kept its passwords in the clear and had no key. They are protected on their way in.
+std::string SeasonCopy::Protected(const std::string& stored, const SecretColumn& column) const {
+  const std::string_view text = TrimRight(stored);
+  if (text.empty()) return {};
+  // A hash is longer than any password.
+  if (column.form == SecretForm::kHashed) return Length(text) <= column.width ? HashPassword(text) : stored;
+  const std::string previous_key = folder_ + kKeyFileName;
+  const SecretKey key = installation_.Key();
+  // Without its own key a sealed password cannot be read, which fails the row.
+  return key.Seal((FileExists(previous_key) ? SecretKey(previous_key) : key).Unseal(text));
+}
+
+Database SeasonCopy::OpenPrevious() const {
+  return Database(folder_ + kProgramDatabaseName, installation_.clock, installation_.SenderRetry(), Access::kReadOnly);
+}
+
+bool SeasonCopy::Succeeds(const std::function<void()>& step) const {
+  try {
+    step();
+    return true;
+  } catch (const Error& error) {
+    LogError(installation_, error, "SeasonCopy");
+    return false;
+  }
+}
+
+}  // namespace tandrel
