@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <utility>
 
@@ -71,8 +72,11 @@ Form::Form(Desktop& desktop, std::string_view name, std::string_view caption)
   SetFunctionKeys();
 }
 
-// The focus still moves while the controls are being deleted.
-Form::~Form() { disconnect(qApp, nullptr, this, nullptr); }
+// The focus still moves while the controls are being deleted. That must run no check, and save no half-typed cell.
+Form::~Form() {
+  disconnect(qApp, nullptr, this, nullptr);
+  for (auto* grid : findChildren<QTableView*>()) grid->reset();
+}
 
 Form* Form::Of(const QWidget& control) {
   for (QWidget* holder = control.parentWidget(); holder; holder = holder->parentWidget()) {
