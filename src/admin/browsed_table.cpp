@@ -93,8 +93,8 @@ bool BrowsedTable::UpdateAndLogChanges(const Row& stored, const Fields& edited) 
   for (const Column& column : table_.layout().columns()) {
     const Value* now = changes.Find(column.name);
     if (!now) continue;
-    entry += fmt::format("\n{} From {} To {}", column.name, Shown(column, stored[column.name]),
-                         Shown(column, now->cell()));
+    entry +=
+        fmt::format("\n{} From {} To {}", column.name, Shown(column, stored[column.name]), Shown(column, now->cell()));
   }
   const std::string question = "Are you sure that you want to save changes?\n" + entry;
   if (installation_.person.Msg(question, MB_YN_N, "Save Changes") != IDYES) return false;

@@ -27,7 +27,8 @@ RowEditor::RowEditor(Desktop& desktop, const BrowsedTable& table, Row stored)
       fields_(new Grid({{"Field"}, {"Value"}})) {
   setWindowFlag(Qt::WindowStaysOnTopHint);
   body().addWidget(fields_);
-  AddButton("&Save", [this] { Save(); }, "Save (F10)");
+  AddButton(
+      "&Save", [this] { Save(); }, "Save (F10)");
   AddCancelButton();
   SetFormSize(2);
 

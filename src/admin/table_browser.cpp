@@ -23,7 +23,8 @@ constexpr int kGridFontSize = 8;
 
 TableListForm::TableListForm(Desktop& desktop) : Form(desktop, "browser", "Table browser"), list_(new Grid) {
   body().addWidget(list_);
-  Button* browse = AddButton("&Browse", [this] { Browse(); }, "Browse Selected File");
+  Button* browse = AddButton(
+      "&Browse", [this] { Browse(); }, "Browse Selected File");
   SetDefaultButton(browse);
   AddCloseButton();
   connect(list_, &Grid::doubleClicked, [browse] { browse->PressByKey(); });

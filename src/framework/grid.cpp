@@ -31,17 +31,24 @@ QString HeaderText(std::string_view header) {
   return text;
 }
 
-// Only what is typed becomes capitals: the rest of the cell's text stays as it is stored.
-class CapitalsEditor : public QLineEdit {
+class CellEditor : public QLineEdit {
  public:
-  using QLineEdit::QLineEdit;
+  CellEditor(QWidget* parent, bool upper_case) : QLineEdit(parent), upper_case_(upper_case) {
+    setMaxLength(std::numeric_limits<int>::max());  // A long memo must not come back cut.
+    setStyleSheet("padding: 0; border-radius: 0");
+  }
 
  private:
+  // Only what is typed becomes capitals: the rest of the cell's text stays as it is stored.
   void keyPressEvent(QKeyEvent* event) override {
-    QKeyEvent capital(event->type(), event->key(), event->modifiers(), event->text().toUpper());
-    QLineEdit::keyPressEvent(&capital);
-    event->setAccepted(capital.isAccepted());
+    if (IsEnter(*event)) return;  // It ends the edit, and must not move on to the form's next control as well.
+    QKeyEvent typed(event->type(), event->key(), event->modifiers(),
+                    upper_case_ ? event->text().toUpper() : event->text());
+    QLineEdit::keyPressEvent(&typed);
+    event->setAccepted(typed.isAccepted());
   }
+
+  bool upper_case_;
 };
 
 // The current row is a shade darker than it would be, so that a row in error stays red under the selection.
@@ -51,10 +58,7 @@ class CellPainter : public QStyledItemDelegate {
 
  private:
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& cell) const override {
-    const bool capitals = grid_.upper_case && grid_.upper_case(cell.row(), cell.column());
-    QLineEdit* editor = capitals ? new CapitalsEditor(parent) : new QLineEdit(parent);
-    editor->setMaxLength(std::numeric_limits<int>::max());  // A long memo must not come back cut.
-    return editor;
+    return new CellEditor(parent, grid_.upper_case && grid_.upper_case(cell.row(), cell.column()));
   }
 
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {

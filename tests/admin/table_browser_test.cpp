@@ -116,8 +116,9 @@ TEST_F(TableBrowserTest, TypedCellsGoStraightIntoTheTable) {
   Insert(world.program(), SystemIDsRow{.SystemID = "CS01", .Description = "Te Puke", .Source = true});
   Screen screen = Open<TableBrowser>("SYSTEMIDS");
   MoveTo(screen, 0, 1);
-  QTest::keyClick(&screen.GridAt(), Qt::Key_F2);
+  screen.GridAt().edit(screen.GridAt().currentIndex());
   for (const Qt::Key key : {Qt::Key_End, Qt::Key_Space, Qt::Key_B, Qt::Key_Return}) screen.Press(key);
+  EXPECT_TRUE(screen.GridAt().hasFocus());
   TypeCell(screen, 0, 6, "maybe");
   screen.Press(Qt::Key_Return);
   EXPECT_THAT(TakeMessages(), ElementsAre("MAYBE is not a valid value for Source."));

@@ -20,7 +20,9 @@ using testing::Not;
 
 class UpkeepTest : public ScreenTest {
  protected:
-  int64_t Count(std::string_view table) { return world.program().QueryInteger("SELECT count(*) FROM " + Quoted(table)); }
+  int64_t Count(std::string_view table) {
+    return world.program().QueryInteger("SELECT count(*) FROM " + Quoted(table));
+  }
   uintmax_t FileSize() { return std::filesystem::file_size(world.program().file()); }
 
   void AddMessages(std::string_view type, const std::string& link, int count) {
