@@ -15,7 +15,7 @@ using Flag = bool ActionMsgRow::*;
 
 struct Stage {
   std::string_view table;
-  Flag done = nullptr;          // a stage without one is asked for in every run, and the task can complete without it
+  Flag done = nullptr;          // a stage without one is asked for in every run that reaches it
   bool brings_pallets = false;  // its rows say which pallets the transfer has
   bool by_pallet = false;       // it takes one request for each of those
 };
@@ -55,11 +55,8 @@ class TransferPull {
     outcome.Attempt([&] {
       Prepare();
       for (const Stage& stage : kind_.stages) Pull(stage);
+      Record(&ActionMsgRow::RevRepComplete, "Complete");
     });
-    // A call that was given up because the program is ending is made again at its next start.
-    const bool interrupted = outcome.error || (outcome.stop && replication_.installation.person.IsQuitting());
-    if (!interrupted && AllRecorded())
-      outcome.AttemptAnyway([&] { Record(&ActionMsgRow::RevRepComplete, "Complete"); });
     if (outcome.Failed()) Show(outcome);
     return outcome;
   }
@@ -151,10 +148,6 @@ class TransferPull {
     (*stored).*flag = true;
     Update(program_, *stored, flag);
     task_.*flag = true;
-  }
-
-  bool AllRecorded() const {
-    return std::ranges::all_of(kind_.stages, [&](const Stage& stage) { return !stage.done || task_.*stage.done; });
   }
 
   void Show(const Outcome& outcome) {

@@ -57,11 +57,10 @@ TEST_P(CutOffPullTest, ResumesAfterTheSourceFailed) {
   EXPECT_EQ(Pull().Reason(), "Reverse Request Fail");
   EXPECT_THAT(notice, HasSubstr("Reverse Request Fail"));
   EXPECT_EQ(world.Rows<ActionMsgRow>().size(), 1u);
-  // Preclearances alone do not hold a transfer up.
-  EXPECT_EQ(task.RevRepComplete, GetParam() == "PRECLEARANCE");
+  EXPECT_FALSE(task.RevRepComplete);
 
   head_office.database().ExecuteScript("ALTER TABLE Away RENAME TO " + GetParam());
-  if (!task.RevRepComplete) ExpectWholeTransfer();
+  ExpectWholeTransfer();
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStage, CutOffPullTest,
