@@ -18,6 +18,9 @@ Database::Database(std::string file, Clock& clock, LockRetry retry, Access acces
     throw Error(ErrorNumber::kFileMissing, "File does not exist: " + this->file() + ".");
   if (access == Access::kReadWrite) connection.use = UseLock(connection.file, {}, Use::kShared);
 
+  // Counting SQLite's memory takes a lock, shared by all threads, for each allocation.
+  [[maybe_unused]] static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
   // An absolute path can never be taken for a URI.
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_NOMUTEX | (access == Access::kReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
