@@ -31,8 +31,8 @@ std::string ChoosePrinter() {
   QStringList names;
   for (const std::string& name : InstalledPrinters()) names.push_back(ToQt(name));
   bool chosen = false;
-  const QString name =
-      QInputDialog::getItem(QApplication::activeWindow(), "Select a printer", "Printer:", names, 0, false, &chosen);
+  const QString name = QInputDialog::getItem(QApplication::activeWindow(), "Printer",
+                                             "Select one of the printers of this computer:", names, 0, false, &chosen);
   return chosen ? FromQt(name) : std::string();
 }
 

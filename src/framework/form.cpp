@@ -56,6 +56,16 @@ void OrderTabStops(const QLayout& layout) {
   for (size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
+// The window from which a dialog is being opened. Just after another dialog has closed, none is active yet.
+QWidget* Opener(const Desktop& desktop) {
+  QWidget* opener = QApplication::activeWindow();
+  if (opener && opener->isVisible()) return opener;
+  for (Form* form : desktop.Forms()) {
+    if (form->IsBusy()) opener = form;
+  }
+  return opener;
+}
+
 }  // namespace
 
 Form::Form(Desktop& desktop, std::string_view name, std::string_view caption)
@@ -102,7 +112,11 @@ bool Form::RunModal() {
   }
   if (!Init()) return false;
   setModal(true);
-  return exec() == Accepted;
+  // The window manager would hand the keyboard to the main window, not to the form that the operator came from.
+  const QPointer<QWidget> opener = Opener(desktop_);
+  const bool accepted = exec() == Accepted;
+  if (opener) opener->activateWindow();
+  return accepted;
 }
 
 void Form::Release() {

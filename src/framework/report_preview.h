@@ -1,4 +1,4 @@
-// A report's pages on the screen. Only the page in view is painted, so a long report opens as fast as a short one.
+// A report's pages on the screen. Only the page in view is painted, however many there are.
 #pragma once
 
 #include "framework/controls.h"

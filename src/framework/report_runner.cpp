@@ -71,7 +71,10 @@ void Print(Desktop& desktop, const ReportPages& pages) {
 }  // namespace
 
 void TandrelRPMNT(Desktop& desktop, const Report& report, ReportDestination destination) {
-  const ReportPages pages(report, Origin(desktop.installation()));
+  const ReportPages pages = [&] {
+    const WaitMessage waiting(desktop.person(), "Preparing Report ...");
+    return ReportPages(report, Origin(desktop.installation()));
+  }();
   if (destination == ReportDestination::kPrint) return Print(desktop, pages);
   ShowPreview(desktop, pages, [&] { Print(desktop, pages); });
 }
