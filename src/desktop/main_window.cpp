@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -36,9 +37,9 @@ void MainWindow::DefineMenu(Action login_again, Action exit) {
   AddEntry(file, "Update &notes",
            [this] { desktop_.choosers.view_text(desktop_.installation().app_dir + kUpdateNotesName); });
   file.addSeparator();
-  QAction* exit_entry = AddEntry(file, "E&xit......", std::move(exit));
-  exit_entry->setShortcut(Qt::ALT | Qt::Key_F4);
-  exit_entry->setStatusTip("Exit " + ToQt(kAppName));
+  exit_entry_ = AddEntry(file, "E&xit......", std::move(exit));
+  exit_entry_->setShortcut(Qt::ALT | Qt::Key_F4);
+  exit_entry_->setStatusTip("Exit " + ToQt(kAppName));
 
   QMenu& system = *menuBar()->addMenu("&System");
   AddEntry(system, "&Licensee details", [this] { PressMenuEntry(desktop_, "Licensee Details"); });
@@ -76,6 +77,8 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
+  // The window manager keeps Alt+F4 for itself, and sends this request in its place.
+  if (exit_entry_ && QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier) return exit_entry_->trigger();
   desktop_.person().Msg(
       fmt::format("Sorry, you cannot quit {} in this fashion.\nPlease choose the Exit option on the File menu.",
                   kAppName),

@@ -28,6 +28,7 @@ class MainWindow : public QMainWindow {
 
   Desktop& desktop_;
   QBoxLayout* backdrop_;
+  QAction* exit_entry_ = nullptr;
   QMenu* debug_pad_ = nullptr;
 };
 

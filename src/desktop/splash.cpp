@@ -89,8 +89,8 @@ void StartUpSplash::Proceed() {
   proceed_ = true;
   wait_line_->hide();
   ShowAppInfo(/*with_licensee=*/true);
-  adjustSize();
-  if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+  layout()->activate();
+  Centre();
 }
 
 AboutBox::AboutBox(Desktop& desktop) : Splash(desktop, "SPLASH", fmt::format("About {}", kAppName)) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -173,6 +174,7 @@ void Form::setVisible(bool visible) {
   if (visible && !std::exchange(shown_, true)) {
     bar_->parentWidget()->setVisible(!bar_->isEmpty());
     OrderTabStops(*layout());
+    if (isWindow()) Centre();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focus) { FollowFocus(focus); });
   }
   QDialog::setVisible(visible);
@@ -205,6 +207,11 @@ QWidget* Form::MakeButtonBar() {
 void Form::SetCaption(std::string_view caption) {
   setWindowTitle(ToQt(caption));
   title_->setText(ToQt(caption));
+}
+
+void Form::Centre() {
+  if (!testAttribute(Qt::WA_Resized)) adjustSize();
+  move(screen()->availableGeometry().center() - rect().center());
 }
 
 void Form::HideBanner() { title_->parentWidget()->hide(); }

@@ -71,6 +71,8 @@ class Form : public QDialog {
   void HideBanner();
   // For a form without a title bar.
   void DrawOwnBorder();
+  // A form opens centred. This is for one whose contents change its size afterwards.
+  void Centre();
   // Size class 8 is 1024 by 600; 1 to 3 are smaller. No form is made smaller than its contents.
   void SetFormSize(int size_code);
 

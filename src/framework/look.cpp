@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 namespace tandrel {
 namespace {
@@ -40,13 +41,14 @@ constexpr char kStyleSheet[] = R"(
   [role=warning] { color: #a11d1d; font-weight: bold; }
   [role=bar] { background: #e8ece7; border-top: 1px solid #d3d9d3; }
   [role=status] { border-radius: 4px; padding: 5px 10px; font-weight: bold; }
-  QLabel[role=notice] { background: #1f4d3a; color: white; padding: 10px 16px; }
+  QLabel[role=notice] { background: #fdf0cf; color: #7a4e00; border: 1px solid #f2b035; padding: 5px 16px; }
 
   QGroupBox { background: white; border: 1px solid #d3d9d3; border-radius: 6px; padding-top: 24px; font-weight: bold; }
   QGroupBox[role=untitled] { padding-top: 0; }
   QGroupBox::title { subcontrol-origin: padding; left: 12px; top: 10px; color: #1f4d3a; }
 
   QPushButton { background: white; border: 1px solid #b9c3bb; border-radius: 4px; padding: 5px 12px; }
+  QMessageBox QPushButton { min-width: 56px; }
   QPushButton:hover { background: #eef6f0; border-color: #2e7d56; }
   QPushButton:focus { border-color: #2e7d56; background: #e3f1e8; outline: none; }
   QPushButton:pressed { background: #cfe6d8; }
@@ -71,9 +73,55 @@ constexpr char kStyleSheet[] = R"(
                          border-bottom: 1px solid #c5cdc6; padding: 4px 5px; }
 )";
 
+struct Sign {
+  QStyle::StandardPixmap use;
+  QRgb colour;
+  const char* mark;
+};
+constexpr Sign kSigns[] = {{QStyle::SP_MessageBoxInformation, kGreen, "i"},
+                           {QStyle::SP_MessageBoxQuestion, kGreen, "?"},
+                           {QStyle::SP_MessageBoxWarning, 0xd9920f, "!"},
+                           {QStyle::SP_MessageBoxCritical, 0xb3261e, "×"}};
+
+// `paint` draws on a square from -50 to 50.
+QIcon DrawnIcon(const std::function<void(QPainter&)>& paint) {
+  QIcon icon;
+  for (const int size : {32, 64, 128}) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setWindow(-50, -50, 100, 100);
+    painter.setPen(Qt::NoPen);
+    paint(painter);
+    painter.end();
+    icon.addPixmap(picture);
+  }
+  return icon;
+}
+
+void PaintSign(QPainter& painter, const Sign& sign) {
+  const QRect disc(-42, -42, 84, 84);
+  painter.setBrush(QColor(sign.colour));
+  painter.drawEllipse(disc);
+  QFont font = painter.font();
+  font.setPixelSize(60);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(disc, Qt::AlignCenter, sign.mark);
+}
+
 class Style : public QProxyStyle {
  public:
   Style() : QProxyStyle("Fusion") {}
+
+  QIcon standardIcon(StandardPixmap use, const QStyleOption* option, const QWidget* widget) const override {
+    for (const Sign& sign : kSigns) {
+      if (sign.use == use) return DrawnIcon([&](QPainter& painter) { PaintSign(painter, sign); });
+    }
+    return QProxyStyle::standardIcon(use, option, widget);
+  }
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_LayoutHorizontalSpacing || metric == PM_LayoutVerticalSpacing) return kGap;
@@ -105,9 +153,7 @@ QPalette Palette() {
   return palette;
 }
 
-// Draws on a square from -50 to 50.
-void PaintIcon(QPainter& painter) {
-  painter.setPen(Qt::NoPen);
+void PaintProgramIcon(QPainter& painter) {
   painter.setBrush(QColor(kGreen));
   painter.drawRoundedRect(-50, -50, 100, 100, 22, 22);
   painter.setBrush(QColor(kGold));
@@ -153,19 +199,6 @@ void SetTone(QWidget& widget, Tone tone) {
 QColor InkOf(Tone tone) { return kTones.at(static_cast<size_t>(tone)).ink; }
 QColor PaperOf(Tone tone) { return kTones.at(static_cast<size_t>(tone)).paper; }
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (const int size : {32, 64, 128}) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setWindow(-50, -50, 100, 100);
-    PaintIcon(painter);
-    painter.end();
-    icon.addPixmap(picture);
-  }
-  return icon;
-}
+QIcon ProgramIcon() { return DrawnIcon(PaintProgramIcon); }
 
 }  // namespace tandrel

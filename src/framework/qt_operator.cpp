@@ -84,7 +84,7 @@ void QtOperator::ShowWaitMessage(std::string_view text, bool stays) {
   const QRect area = window ? window->geometry() : QApplication::primaryScreen()->availableGeometry();
   wait_window_->setText(ToQt(text));
   wait_window_->adjustSize();
-  wait_window_->move(area.center().x() - wait_window_->width() / 2, area.top() + 4 * kMargin);
+  wait_window_->move(area.center().x() - wait_window_->width() / 2, area.top() + kGap / 2);
   wait_window_->show();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   wait_window_->repaint();
