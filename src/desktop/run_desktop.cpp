@@ -1,6 +1,7 @@
 #include "desktop/run_desktop.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -22,25 +23,24 @@ void CatchSignals() {
   std::signal(SIGPIPE, SIG_IGN);  // A log reader that has gone must not end the replication.
 }
 
-// True when that is the offscreen platform.
-bool ChoosePlatform() {
+// A display that is named but cannot be reached counts as none.
+void ChoosePlatform() {
   const auto is_set = [](const char* variable) { return !qEnvironmentVariableIsEmpty(variable); };
-  if (!is_set("QT_QPA_PLATFORM") && !is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) return false;
-  // Standard error is for the program's notices, not for remarks on the window features that this platform lacks.
-  if (!is_set("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", "*.warning=false");
-  return true;
+  if (is_set("QT_QPA_PLATFORM")) return;
+  const QByteArray on_display = is_set("DISPLAY") ? "xcb;" : is_set("WAYLAND_DISPLAY") ? "wayland;" : "";
+  qputenv("QT_QPA_PLATFORM", on_display + "offscreen");
 }
 
 }  // namespace
 
 int RunDesktop(int argc, char** argv) {
   CatchSignals();
-  const bool unattended = ChoosePlatform();
+  ChoosePlatform();
   int words_for_qt = 1;  // Every other word is ours.
   QApplication application(words_for_qt, argv);
+  const bool unattended = QApplication::platformName() == "offscreen";
+  // Standard error is then for the program's notices, not for remarks on the window features that are lacking.
+  if (unattended) QLoggingCategory::setFilterRules("*.warning=false");
   QApplication::setQuitOnLastWindowClosed(false);
   ApplyLook(application);
 

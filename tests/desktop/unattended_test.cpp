@@ -43,7 +43,9 @@ TEST_F(Unattended, ReplicatesUntilItIsToldToEnd) {
   ChildProcess program(command, options);
   ASSERT_TRUE(Arrive(1)) << program.Errors();
 
-  const ProgramResult second_copy = RunProgram(command, options);
+  ChildOptions dead_display = options;
+  dead_display.environment["DISPLAY"] = ":9999";
+  const ProgramResult second_copy = RunProgram(command, dead_display);
   EXPECT_EQ(second_copy.status, 1);
   EXPECT_THAT(second_copy.errors, HasSubstr("is already running on this computer."));
 
