@@ -12,8 +12,6 @@
 namespace tandrel {
 namespace {
 
-constexpr std::string_view kSaveFailed = "Problems were experienced saving data.";
-
 DataRow BlankRowOf(const Table& table) { return DataRow(table.layout(), table.name()); }
 
 }  // namespace
@@ -37,6 +35,10 @@ Group* DataForm::MakeGroup(std::string_view title, const std::vector<Field>& fie
 
 void DataForm::AddFields(Group& group, const std::vector<Field>& fields) {
   for (const Field& field : fields) {
+    if (field.optional && !data_.layout().Has(field.column)) {
+      group.AddRow(field.caption, {ReadOnlyBox()})->setEnabled(false);
+      continue;
+    }
     const BoundControl bound = BindField(field);
     std::vector<QWidget*> line = {bound.control};
     if (bound.description) line.push_back(bound.description);
@@ -147,12 +149,14 @@ DataForm::Consent DataForm::OKtoClick() {
   };
   if (!ask("Data has changed.  Do you want to save it?")) return Consent::kIgnore;
   SaveReplication();
+  SetEditSaveFields();
   if (Verify() && SaveRecord()) return Consent::kYes;
   return ask(fmt::format("{}\nReturn and try again?", kSaveFailed)) ? Consent::kNo : Consent::kIgnore;
 }
 
 bool DataForm::Save() {
   SaveReplication();
+  SetEditSaveFields();
   const bool verified = Verify();
   RefreshForm();
   if (!verified) return false;

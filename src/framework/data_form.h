@@ -71,6 +71,8 @@ class DataForm : public Form {
   // The steps of a save, in order.
   // Marks a row of a replicated table as waiting to be sent.
   virtual void SaveReplication() { data_.Stamp("RepBatch", 0); }
+  // Sets whatever follows from the operator's entries.
+  virtual void SetEditSaveFields() {}
   // False stops the save, after a message of its own.
   virtual bool Verify() { return true; }
   // In one transaction, writes the changed fields, or inserts a row that is not stored yet, and reads the row back.

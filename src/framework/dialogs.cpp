@@ -55,4 +55,10 @@ bool ConfirmPassword(Desktop& desktop, std::string_view password) {
   return same;
 }
 
+Button* NoteButton(Operator& person, std::string note) {
+  auto* button = new Button("?", [&person, note = std::move(note)] { person.Msg(note); });
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
 }  // namespace tandrel

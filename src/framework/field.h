@@ -23,6 +23,7 @@ struct Field {
   int length = 0;  // the most characters or digits that may be typed, where the column would take more
   bool upper = false;
   bool read_only = false;
+  bool optional = false;  // an older file may lack the column; the line is then shown, but edits nothing
 
   std::optional<Choices> list;
   ComboBox::Blank blank = ComboBox::Blank::kAllowed;

@@ -21,6 +21,8 @@ namespace tandrel {
 class Desktop;
 struct Installation;
 
+inline constexpr std::string_view kSaveFailed = "Problems were experienced saving data.";
+
 class Form : public QDialog {
  public:
   // `name` is what Ctrl+Shift+F12 shows and what Desktop::IdentifyForm finds.

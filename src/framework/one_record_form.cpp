@@ -6,7 +6,9 @@ namespace tandrel {
 
 OneRecordForm::OneRecordForm(Desktop& desktop, std::string_view name, std::string_view caption, std::string_view table)
     : DataForm(desktop, name, caption, table) {
-  const auto save = [this] { Save(); };
+  const auto save = [this] {
+    if (Save()) AfterUpdate();
+  };
   const auto cancel = [this] { Cancel(); };
   save_ = AddButton("&Save", save, "Save (F10)");
   SetRole(*save_, Role::kPrimary);

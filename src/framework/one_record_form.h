@@ -16,12 +16,14 @@ class OneRecordForm : public DataForm {
   // The form's one row of table(), or nothing when it is missing.
   virtual std::optional<Row> GetSingleRecord() = 0;
 
+  // Follows a save by the Save button that worked.
+  virtual void AfterUpdate() {}
+  virtual void Cancel();
+
   Button& save_button() const { return *save_; }
   Button& cancel_button() const { return *cancel_; }
 
  private:
-  void Cancel();
-
   Button* save_;
   Button* cancel_;
 };

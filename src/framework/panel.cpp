@@ -34,6 +34,19 @@ bool TakesSpareWidth(const QWidget* widget) {
          widget->maximumWidth() == QWIDGETSIZE_MAX;
 }
 
+void ListLeftmostGroups(const QLayout& layout, std::vector<Group*>& groups) {
+  const auto* box = qobject_cast<const QBoxLayout*>(&layout);
+  const int count = box && box->direction() == QBoxLayout::LeftToRight ? std::min(layout.count(), 1) : layout.count();
+  for (int i = 0; i < count; ++i) {
+    QWidget* widget = layout.itemAt(i)->widget();
+    if (auto* group = dynamic_cast<Group*>(widget)) {
+      groups.push_back(group);
+    } else if (widget && widget->layout()) {
+      ListLeftmostGroups(*widget->layout(), groups);
+    }
+  }
+}
+
 }  // namespace
 
 QLabel* Label(std::string_view text) {
@@ -105,6 +118,26 @@ void Group::Add(QWidget* widget) {
   if (!grows) return;
   rows_->setRowStretch(row, 1);
   frame_->setStretch(0, 1);
+}
+
+int Group::CaptionWidth() const {
+  int width = 0;
+  for (int row = 0; row < rows_->rowCount(); ++row) {
+    const QLayoutItem* caption = rows_->itemAtPosition(row, 0);
+    const bool spans_the_row = caption == rows_->itemAtPosition(row, 1);
+    if (!spans_the_row) width = std::max(width, caption->sizeHint().width());
+  }
+  return width;
+}
+
+void Group::SetCaptionWidth(int width) { rows_->setColumnMinimumWidth(0, width); }
+
+void LineUpCaptions(const QLayout& layout) {
+  std::vector<Group*> groups;
+  ListLeftmostGroups(layout, groups);
+  int widest = 0;
+  for (const Group* group : groups) widest = std::max(widest, group->CaptionWidth());
+  for (Group* group : groups) group->SetCaptionWidth(widest);
 }
 
 }  // namespace tandrel

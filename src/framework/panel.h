@@ -42,9 +42,15 @@ class Group : public QGroupBox {
   // A widget across the whole width. One that can grow, such as a grid, takes the group's spare height.
   void Add(QWidget* widget);
 
+  int CaptionWidth() const;
+  void SetCaptionWidth(int width);
+
  private:
   QGridLayout* rows_;
   QBoxLayout* frame_;
 };
+
+// Makes the controls of all the groups along the layout's left edge begin on one line.
+void LineUpCaptions(const QLayout& layout);
 
 }  // namespace tandrel
