@@ -2,12 +2,23 @@
 
 #include <fmt/format.h>
 
+#include "admin/error_log_report.h"
 #include "admin/log_reports.h"
 #include "admin/log_viewer.h"
 #include "admin/season_copy_form.h"
 #include "admin/table_browser.h"
 #include "admin/transfer_time_report.h"
 #include "admin/upkeep_forms.h"
+#include "config/computer_form.h"
+#include "config/connectivity_form.h"
+#include "config/delivered_table_forms.h"
+#include "config/endpoint_form.h"
+#include "config/link_form.h"
+#include "config/post_install_form.h"
+#include "config/settings_form.h"
+#include "config/site_form.h"
+#include "config/system_forms.h"
+#include "config/user_forms.h"
 #include "framework/desktop.h"
 #include "platform/zip.h"
 
@@ -18,6 +29,13 @@ template <typename F, auto... arguments>
 void Opens(Desktop& desktop) {
   desktop.Open<F>(arguments...);
 }
+
+// The settings form with the tools that it leads to.
+struct LicenseeDetails : SettingsForm {
+  explicit LicenseeDetails(Desktop& desktop)
+      : SettingsForm(desktop, {.view_error_log = [&desktop] { desktop.Open<ErrorLogReport>(); },
+                               .purge = [&desktop] { PurgeForm(desktop).RunModal(); }}) {}
+};
 
 void TestDataZipping(Desktop& desktop) {
   Operator& person = desktop.person();
@@ -48,22 +66,22 @@ std::vector<MenuSection> SetupAndUtilities() {
   return {
       {" System & Site Setup: ",
        {
-           {"Setup Varo System ID's"},
-           {"Initial Site Setup"},
-           {"       Setup Replication Out      per System / Site"},
-           {"Setup Tandrel System IDs   (Head Office Only)"},
-           {"Apply System ID Info to Sites"},
-           {"Setup Web Services if Any"},
+           {"Setup Varo System ID's", Opens<SystemIDsForm>},
+           {"Initial Site Setup", Opens<SiteForm, SiteForm::Routing::kHidden>},
+           {"       Setup Replication Out      per System / Site", Opens<LinkForm>},
+           {"Setup Tandrel System IDs   (Head Office Only)", Opens<QZSystemsForm>},
+           {"Apply System ID Info to Sites", Opens<SiteForm, SiteForm::Routing::kShown>},
+           {"Setup Web Services if Any", Opens<EndpointForm>},
        }},
       {" Setup & Installation: ",
        {
-           {"Licensee Details"},
-           {"This Computer"},
-           {"Users"},
-           {"Replication Tables"},
-           {"Error Types"},
-           {" Web Service Post Install"},
-           {"Test Work Station Connection"},
+           {"Licensee Details", Opens<LicenseeDetails>},
+           {"This Computer", Opens<ComputerForm>},
+           {"Users", OpenUsers},
+           {"Replication Tables", Opens<RepTablesForm>},
+           {"Error Types", Opens<ErrorTypeForm>},
+           {" Web Service Post Install", Opens<PostInstallForm>},
+           {"Test Work Station Connection", Opens<ConnectivityForm>},
        }},
       {" Utilities: ",
        {

@@ -62,6 +62,13 @@ std::string SiteList(const Settings& settings, Database& program, DateTime now) 
   return list;
 }
 
+std::string Footer() {
+  return fmt::format("[Created by {} {} - Version {} -  Halvern Software Ltd - {}]", kAppName, kSeasonYear, kAppVersion,
+                     kMakersWebAddress);
+}
+
+std::string CommaSeparated(std::string_view recipients) { return ReplaceAll(recipients, kRecipientSeparator, ","); }
+
 }  // namespace
 
 Email HeartbeatReport(const Installation& installation, Database& program) {
@@ -73,12 +80,17 @@ Email HeartbeatReport(const Installation& installation, Database& program) {
     body += fmt::format("NOTE: This system is currently taking a scheduled break.\r{}", kGap);
   }
   body += SiteList(settings, program, now);
-  body += fmt::format("{}[Created by {} {} - Version {} -  Halvern Software Ltd - {}]", kGap, kAppName, kSeasonYear,
-                      kAppVersion, kMakersWebAddress);
+  body += kGap + Footer();
 
   return {.subject = "Tandrel Heartbeat Notification - " + settings.SystemID,
           .body = body,
-          .recipients = ReplaceAll(settings.HrtBtEmailAddresses, "\n\r", ",")};
+          .recipients = CommaSeparated(settings.HrtBtEmailAddresses)};
+}
+
+Email HeartbeatTestMail(std::string_view recipients) {
+  return {.subject = "Tandrel Heartbeat Notification Test",
+          .body = "This is an automated test of the Tandrel Heartbeat Notification email settings.\r  \r" + Footer(),
+          .recipients = CommaSeparated(recipients)};
 }
 
 void CheckForHeartbeat(const Installation& installation, Database& program) {
