@@ -11,7 +11,6 @@
 namespace tandrel {
 namespace {
 
-constexpr std::string_view kBadPath = "BAD";
 // The oldest packhouse product whose tables the engine knows.
 constexpr std::string_view kMinPackhouseVersion = "18.000";
 
@@ -73,18 +72,15 @@ AutoApply::AutoApply(Replication& replication) : replication_(replication) {
     site.SiteType = link.SiteType;
     site.MinTimeDelay = std::chrono::seconds(link.MinTimeDelay);
     site.NextDue = replication.Now();
-
-    const auto system = FindSystem(replication.program, link.SystemID);
-    const bool found = system && PackhouseExists(system->Path);
-    site.SystemPath = found ? system->Path : kBadPath;
-    if (!found) site.ErrorStatus = "Bad Source";
+    site.SystemPath = FindSourceFolder(replication.program, link.SystemID);
+    if (site.IsFaulty()) site.ErrorStatus = "Bad Source";
   }
 }
 
 int AutoApply::UpdateSiteSchedule() {
   const DateTime now = replication_.Now();
   int due = 0;
-  for (AutoApplySite& site : sites_) due += site.SystemPath != kBadPath && site.MakeReadyIfDue(now);
+  for (AutoApplySite& site : sites_) due += !site.IsFaulty() && site.MakeReadyIfDue(now);
   replication_.Refresh();
   return due;
 }

@@ -15,9 +15,12 @@ namespace tandrel {
 struct AutoApplySite : VisitSchedule {
   std::string SiteID;
   tandrel::SiteType SiteType{};
-  std::string SystemPath;  // "BAD" when there is no packhouse database; such a site is never visited
+  std::string SystemPath;  // folder of the packhouse database; empty when that cannot be found
   std::string CAPStatus;   // the counters of the central instructions
   std::string FullError;   // stays until the next failure
+
+  // A faulty site is never visited.
+  bool IsFaulty() const { return SystemPath.empty(); }
 };
 
 class AutoApply {

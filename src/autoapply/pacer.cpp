@@ -1,6 +1,5 @@
 #include "autoapply/pacer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -29,14 +28,10 @@ void Pacer::StopIfQuitting() const {
   if (installation_.person.IsQuitting()) throw Quitting();
 }
 
-// Replication::Wait would not do: the Pause button cuts it short, and the engine would then work without a break.
 void Pacer::Pause(std::chrono::milliseconds time, std::string_view message) {
-  constexpr std::chrono::milliseconds kSlice = 500ms;
   std::optional<WaitMessage> notice;
   if (time > 0ms && !message.empty()) notice.emplace(installation_.person, message);
-  for (; time > 0ms && !installation_.person.IsQuitting(); time -= kSlice) {
-    installation_.clock.Wait(std::min(time, kSlice));
-  }
+  replication_.WaitDespitePause(time);
   StopIfQuitting();
 }
 

@@ -127,8 +127,7 @@ bool Controller::Guarded(std::string_view routine, const std::function<void()>& 
   const ErrorContext context{.system_id = installation_.licensee.ErrorSystemID};
   Outcome outcome{LogErrors(replication_, std::string(routine), context)};
   if (outcome.Attempt(step)) return true;
-  replication_.progress.notice =
-      replication_.Now().Shown() + "  " + (outcome.stop ? outcome.stop->what() : *outcome.error);
+  replication_.ShowNotice(outcome.Reason());
   return false;
 }
 

@@ -38,7 +38,7 @@ void CheckStatus(const ReturnRecords& records) {
   if (records.Status().empty()) throw StopPoll("Invalid Return Status");
   if (records.Status() != kFail) return;
   const std::string note = records.Note("WEBSVR");
-  throw Stop(StopCode::kStopSite, note.empty() ? "Return Fail" : "WS Run Error " + note);
+  throw StopSite(note.empty() ? "Return Fail" : "WS Run Error " + note);
 }
 
 void AddressToLocalSystem(Database& program, ActionMsgRow& message) {

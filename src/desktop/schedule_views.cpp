@@ -188,7 +188,7 @@ AutoApplyPage::AutoApplyPage(const AutoApply* engine, bool with_central_instruct
   sites_->on_row = [this](int) { ShowFullError(); };
   if (engine) {
     WatchSchedule(*sites_, kAutoApplyColumns, engine->sites(),
-                  [](const AutoApplySite& site) { return ToneOf(site, site.SystemPath == "BAD"); });
+                  [](const AutoApplySite& site) { return ToneOf(site, site.IsFaulty()); });
   }
   QLabel* heading = Heading("Full Error text:");
   full_error_->setAccessibleName(heading->text());

@@ -11,8 +11,6 @@
 
 namespace tandrel {
 
-inline Stop StopSite(const std::string& text) { return Stop(StopCode::kStopSite, text); }
-
 // The reply holds rows or return records. When the call brings neither, the Stop has the text `unreadable`.
 Reply Ask(TransportClient& source, const SetupRecords& request, std::string_view data_xml = {},
           const std::string& unreadable = "Invalid Return Rev Rep XML");

@@ -1,6 +1,5 @@
 #include "inbound/confirmation.h"
 
-#include "inbound/answers.h"
 #include "outbound/own_rows.h"
 #include "replication/error_recording.h"
 

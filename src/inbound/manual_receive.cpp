@@ -1,6 +1,5 @@
 #include <fmt/format.h>
 
-#include "inbound/answers.h"
 #include "inbound/manual_transfer.h"
 #include "inbound/posting.h"
 #include "inbound/transfer_pull.h"

@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "inbound/answers.h"
 #include "inbound/posting.h"
 #include "platform/text.h"
+#include "replication/tasks.h"
 
 namespace tandrel {
 namespace {
@@ -55,9 +54,11 @@ class TransferPull {
     outcome.Attempt([&] {
       Prepare();
       for (const Stage& stage : kind_.stages) Pull(stage);
-      Record(&ActionMsgRow::RevRepComplete, "Complete");
+      Record(&ActionMsgRow::RevRepComplete, kind_.stages.back().table);
     });
-    if (outcome.Failed()) Show(outcome);
+    if (outcome.Failed()) {
+      replication_.ShowNotice(fmt::format("Transfer {} from {}: {}", task_.Reference, task_.MsgFrom, outcome.Reason()));
+    }
     return outcome;
   }
 
@@ -69,8 +70,9 @@ class TransferPull {
     if (!source.system) throw StopSite("Invalid Source Varo System ID Reverse Rep " + link->Destination);
     if (!source.endpoint) throw StopSite("Invalid WebSvcID Rev Rep " + source.system->WebServiceID);
     route_ = MakeRoute(*link, source);
-    if (!import_ && route_.method == SendMethod::kNone)
+    if (!import_ && route_.method == SendMethod::kNone) {
       throw StopSite("Invalid Send Method Rev Rep " + link->Destination);
+    }
 
     const auto system = FindSystem(program_, link->SystemID);
     if (!system) throw StopSite("Invalid Dest Varo System ID Reverse Rep " + link->SystemID);
@@ -88,7 +90,7 @@ class TransferPull {
     } else {
       Post(stage, Fetch());
     }
-    Record(stage.done, stage.by_pallet ? "PackID" : stage.table);
+    if (stage.done) Record(stage.done, stage.by_pallet ? "PackID" : stage.table);
   }
 
   void PullPallet(const Stage& stage, const std::string& pallet) {
@@ -140,26 +142,14 @@ class TransferPull {
     });
   }
 
-  // Without a flag it only checks that the task is still there.
   void Record(Flag flag, std::string_view step) {
-    auto stored = Find<ActionMsgRow>(program_, "WHERE RecordNum = ?", task_.RecordNum);
-    if (!stored) throw StopSite(fmt::format("Fail Update ActionMsg {}", step));
-    if (!flag) return;
-    (*stored).*flag = true;
-    Update(program_, *stored, flag);
-    task_.*flag = true;
-  }
-
-  void Show(const Outcome& outcome) {
-    replication_.progress.notice = fmt::format("{}  Transfer {} from {}: {}", replication_.Now().Shown(),
-                                               task_.Reference, task_.MsgFrom, outcome.Reason());
-    replication_.Refresh();
+    if (!SetTaskFlag(program_, task_, flag)) throw StopSite(fmt::format("Fail Update ActionMsg {}", step));
   }
 
   Replication& replication_;
   Database& program_;
   const TransferKind& kind_;
-  ActionMsgRow task_;
+  const ActionMsgRow task_;
   const FileClient* import_;
   Route route_;
   std::optional<Database> packhouse_;

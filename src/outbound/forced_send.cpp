@@ -7,6 +7,7 @@
 #include "protocol/file_client.h"
 #include "protocol/travelling_rows.h"
 #include "replication/error_recording.h"
+#include "replication/tasks.h"
 
 namespace tandrel {
 namespace {
@@ -33,15 +34,15 @@ constexpr TransferKind kBins{.subtype = kBinTransferOut,
 
 template <typename T>
 T Required(std::optional<T> found, std::string_view when_missing) {
-  if (!found) throw Stop(StopCode::kStopSite, std::string(when_missing));
+  if (!found) throw StopSite(std::string(when_missing));
   return std::move(*found);
 }
 
 Route RouteOf(Database& program, const SitesRow& link, const ActionMsgRow& task) {
   const Peer peer = FindPeer(program, link.Destination);
   const SystemIDsRow destination = Required(peer.system, "Invalid Dest SystemID for Tfr");
-  if (!destination.Destination) throw Stop(StopCode::kStopSite, "Invalid Destination Type for Tfr");
-  if (destination.SendMethod == SendMethod::kNone) throw Stop(StopCode::kStopSite, "Invalid Send Method for Tfr");
+  if (!destination.Destination) throw StopSite("Invalid Destination Type for Tfr");
+  if (destination.SendMethod == SendMethod::kNone) throw StopSite("Invalid Send Method for Tfr");
   Required(peer.endpoint, "Invalid Web Service for Tfr");
   Route route = MakeRoute(link, peer);
   route.DataVersion = task.DataVersion;
@@ -73,7 +74,7 @@ class ForcedSend {
 
     ShowTables();
     Database packhouse =
-        OrStop({StopCode::kStopSite, "Unable Open Varo Database"}, [&] { return replication_.OpenPackhouse(folder); });
+        OrStop(StopSite("Unable Open Varo Database"), [&] { return replication_.OpenPackhouse(folder); });
     if (kind_.by_pallets && !FindPallets(packhouse)) return SetAsideAsEmpty();
 
     log_ = BeginMessageLog(replication_, kLogForcedSend, link_, task_.SystemID, "Unable to get message no for Tfr.");
@@ -100,8 +101,8 @@ class ForcedSend {
       ReplicateTable(message, plan);
       if (!outcome_.Clean()) return;
     }
-    if (!archive.CanBeImported()) throw Stop(StopCode::kStopSite, "No CSREF for Tfr");
-    if (!archive.ArchiveFinalise()) throw Stop(StopCode::kStopSite, "Unable Create Archive for Tfr");
+    if (!archive.CanBeImported()) throw StopSite("No CSREF for Tfr");
+    if (!archive.ArchiveFinalise()) throw StopSite("Unable Create Archive for Tfr");
 
     Transaction transaction(packhouse);
     for (const auto& mark : marking) mark();
@@ -129,8 +130,8 @@ class ForcedSend {
   }
 
   bool FindPallets(Database& packhouse) {
-    OrStop({StopCode::kStopSite, "Unable open PCS for TfrPCS"}, [&] { return Table(packhouse, "PCS"); });
-    pallets_ = OrStop({StopCode::kStopSite, "Unable subquery PCS for csrTfrPCS"},
+    OrStop(StopSite("Unable open PCS for TfrPCS"), [&] { return Table(packhouse, "PCS"); });
+    pallets_ = OrStop(StopSite("Unable subquery PCS for csrTfrPCS"),
                       [&] { return TransferPallets(packhouse, task_.MsgFrom, task_.Reference); });
     return !pallets_.empty();
   }
@@ -163,10 +164,8 @@ class ForcedSend {
 
   void SetStageFlag(const ForcedRule& rule) {
     OrStop({StopCode::kStopTable, "Unable to Update Success", Stop::Stage::kProcess}, [&] {
-      auto stored = Find<ActionMsgRow>(program_, "WHERE RecordNum = ?", task_.RecordNum);
-      if (!stored) throw Stop(StopCode::kStopTable, "Unable to find Msg to Update Success", Stop::Stage::kProcess);
-      (*stored).*rule.stage = true;
-      Update(program_, *stored, rule.stage);
+      if (SetTaskFlag(program_, task_, rule.stage)) return;
+      throw Stop(StopCode::kStopTable, "Unable to find Msg to Update Success", Stop::Stage::kProcess);
     });
   }
 

@@ -9,7 +9,7 @@ MsgLogRow BeginMessageLog(Replication& replication, std::string_view type, const
                 .Source = link.SystemID,
                 .Destination = link.Destination,
                 .StartTime = replication.Now()};
-  const Stop refusal(StopCode::kStopSite, without_number);
+  const Stop refusal = StopSite(without_number);
   log.RepMsg = OrStop(refusal, [&] { return replication.NextMessageNumber(system_id); });
   // Rows marked with such a number would still be waiting.
   if (log.RepMsg <= 0) throw refusal;

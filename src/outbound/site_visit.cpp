@@ -12,8 +12,6 @@
 namespace tandrel {
 namespace {
 
-Stop SiteFault(const std::string& text) { return Stop(StopCode::kStopSite, text); }
-
 class SiteVisit {
  public:
   SiteVisit(Replication& replication, Link& link, const Pulls& pulls)
@@ -30,7 +28,7 @@ class SiteVisit {
  private:
   void Serve() {
     Database packhouse = replication_.OpenPackhouse(link_.SystemPath);
-    OrStop(SiteFault("Unable to open Source DelTrans"), [&] { return Table(packhouse, "DelTrans"); });
+    OrStop(StopSite("Unable to open Source DelTrans"), [&] { return Table(packhouse, "DelTrans"); });
     const auto tables = UpdateTableSchedule(replication_, link_, packhouse);
     any_ready_ = std::ranges::any_of(tables, &TableLogRow::RecordsReady);
     if (!any_ready_ && !link_.site.RepPSR) return;
@@ -44,9 +42,9 @@ class SiteVisit {
 
   void CheckSource(Database& packhouse) {
     const PackhouseSystem system =
-        OrStop(SiteFault("Unable Open Src Varo System DataVer"), [&] { return ReadPackhouseSystem(packhouse); });
+        OrStop(StopSite("Unable Open Src Varo System DataVer"), [&] { return ReadPackhouseSystem(packhouse); });
     link_.route.DataVersion = system.DataVersion;
-    if (system.SysLock) throw SiteFault("Src Varo Lock " + system.LockTime());
+    if (system.SysLock) throw StopSite("Src Varo Lock " + system.LockTime());
   }
 
   void SendTables(Database& packhouse, const std::vector<TableLogRow>& tables) {

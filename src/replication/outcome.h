@@ -35,6 +35,8 @@ struct Stop : std::runtime_error {
   std::exception_ptr cause;  // the run-time error behind it, if there was one
 };
 
+inline Stop StopSite(const std::string& text) { return Stop(StopCode::kStopSite, text); }
+
 // Runs a step and returns its result. A run-time error in it is thrown on as `stop`.
 auto OrStop(Stop stop, auto step) {
   try {

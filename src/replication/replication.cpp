@@ -19,6 +19,11 @@ constexpr std::string_view kOpenTables[] = {"Sites",     "Site",      "SystemIDs
                                             "RepTables", "MsgLog",    "TableLog",  "RevRepPallets", "ActionMsg",
                                             "ReconData", "ErrorType", "Schedule"};
 
+void WaitUnless(Clock& clock, std::chrono::milliseconds time, const std::function<bool()>& cut_short) {
+  constexpr std::chrono::milliseconds kSlice = 500ms;
+  for (; time > 0ms && !cut_short(); time -= kSlice) clock.Wait(std::min(time, kSlice));
+}
+
 }  // namespace
 
 Replication::Replication(Installation& running)
@@ -57,6 +62,11 @@ void Replication::SetCurrentAction(std::string text) {
   Refresh();
 }
 
+void Replication::ShowNotice(std::string_view text) {
+  progress.notice = fmt::format("{}  {}", Now().Shown(), text);
+  Refresh();
+}
+
 void Replication::AddBadTransfer(std::string_view reference) {
   std::string& list = progress.bad_transfers;
   list += list.empty() ? "Bad Tfrs out with NO PALLETS (Hide in Varo Tan Drel): " : ", ";
@@ -70,8 +80,11 @@ bool Replication::StopRequested() {
 }
 
 void Replication::Wait(std::chrono::milliseconds time) {
-  constexpr std::chrono::milliseconds kSlice = 500ms;
-  for (; time > 0ms && !MustStop(); time -= kSlice) installation.clock.Wait(std::min(time, kSlice));
+  WaitUnless(installation.clock, time, [&] { return MustStop(); });
+}
+
+void Replication::WaitDespitePause(std::chrono::milliseconds time) {
+  WaitUnless(installation.clock, time, [&] { return installation.person.IsQuitting(); });
 }
 
 TransportClient& Replication::ClientFor(const Route& route) {

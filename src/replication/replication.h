@@ -41,16 +41,19 @@ class Replication {
   // Breaks are in use, and the current minute lies in one.
   bool InScheduledBreak();
 
-  // Has the form show what changed in `links`, `tasks` or `progress`. The three after it do so themselves.
+  // Has the form show what changed in `links`, `tasks` or `progress`. The four after it do so themselves.
   void Refresh() const;
   void SetStatus(std::string text);
   void SetCurrentAction(std::string text);
+  void ShowNotice(std::string_view text);  // behind the time, since it stays until the next one
   void AddBadTransfer(std::string_view reference);
 
   // Lets the operator's clicks through, then tells whether the work is to stop.
   bool StopRequested();
   // Ends early when the work is to stop. Hold no transaction meanwhile.
   void Wait(std::chrono::milliseconds time);
+  // The same for work that Pause does not stop: only the end of the program cuts it short.
+  void WaitDespitePause(std::chrono::milliseconds time);
 
   // The client of the route's send method, set up for its endpoint until the next of these calls.
   // Throws for a route without a send method.

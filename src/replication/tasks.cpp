@@ -41,6 +41,14 @@ void GetMsgTasks(Replication& replication, std::string_view subtype) {
   replication.Refresh();
 }
 
+bool SetTaskFlag(Database& program, const ActionMsgRow& task, bool ActionMsgRow::*flag) {
+  auto stored = Find<ActionMsgRow>(program, "WHERE RecordNum = ?", task.RecordNum);
+  if (!stored) return false;
+  (*stored).*flag = true;
+  Update(program, *stored, flag);
+  return true;
+}
+
 bool IsReconJobOf(const ActionMsgRow& task, const Link& link) {
   return task.MsgType == kMsgTypeRecon && Trim(task.MsgFromID) == link.site.SiteID;
 }

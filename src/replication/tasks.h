@@ -11,6 +11,9 @@ namespace tandrel {
 // It does not throw; when they cannot be read the list is empty until the next time.
 void GetMsgTasks(Replication& replication, std::string_view subtype = {});
 
+// Sets a flag on the task's stored row, and touches no other field. False when that row has gone.
+[[nodiscard]] bool SetTaskFlag(Database& program, const ActionMsgRow& task, bool ActionMsgRow::*flag);
+
 bool IsReconJobOf(const ActionMsgRow& task, const Link& link);
 
 }  // namespace tandrel
