@@ -56,7 +56,8 @@ TableBrowser::TableBrowser(Desktop& desktop, std::string table, std::string inde
       index_tag_(std::move(index_tag)),
       grid_(new LazyGrid) {
   body().addWidget(grid_);
-  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
 }
 
 bool TableBrowser::Init() {
