@@ -111,7 +111,7 @@ TEST_F(UpkeepTest, PackingShrinksTheFileAndKeepsTheRowidsThatOthersHold) {
     browser.Click("Close");
     const Transaction other_user(world.program(), Access::kReadOnly);
     Count("Site");
-    EXPECT_THAT(Press(screen, "Pack Memos Only", {IDYES}), HasSubstr("NOT "));
+    EXPECT_EQ(Press(screen, "Pack Memos Only", {IDYES}), "Processed, but NOT packed: MSGLOG.");
   }
   EXPECT_EQ(FileSize(), size);
 

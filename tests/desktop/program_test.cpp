@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QTest>
+#include <map>
 
 #include "desktop/control_form.h"
 #include "desktop/main_menu.h"
@@ -81,6 +82,61 @@ TEST_F(ProgramTest, StartsIntoTheMainMenuAndEndsOnlyByExit) {
   world.person.answers = {IDYES};
   menu.Press(Qt::Key_Escape);
   EXPECT_EQ(exit_code, 0);
+}
+
+TEST_F(ProgramTest, EveryEnabledButtonOpensItsScreenWhichClosesAndLetsGoOfTheDatabase) {
+  const std::map<std::string, std::string> screens = {
+      {"Start Tandrel", "AutoControl"},
+      {"Message / Table Log Viewer", "msgviewer"},
+      {"Replication Message Logs", "msglogrep"},
+      {"Replication Table Logs", "tbllogrep"},
+      {"Action Message Logs", "ActionLog"},
+      {"Setup Varo System ID's", "mnsysid"},
+      {"Initial Site Setup", "mnsite"},
+      {"Setup Replication Out per System / Site", "mnsitemaps"},
+      {"Setup Tandrel System IDs (Head Office Only)", "mnqzsystems"},
+      {"Apply System ID Info to Sites", "mnsite"},
+      {"Setup Web Services if Any", "mnwebserv"},
+      {"Licensee Details", "mnsystem"},
+      {"This Computer", "mnthiscomputer"},
+      {"Users", "mnuser2"},
+      {"Replication Tables", "mnreptables"},
+      {"Error Types", "mnerrortype"},
+      {"Web Service Post Install", "piwebservice"},
+      {"Test Work Station Connection", "testws"},
+      {"Browse Files Direct", "browser"},
+      {"Pack and Reindex", "packindx"},
+      {"Clear Transfer Log", "CleanTfrData"},
+      {"Copy ex 2017", "CopyEx2016"},
+  };
+  world.AddPackhouse("CS01");
+  world.AddRemoteSystem("HO01", {.WsdlAddress = "http://127.0.0.1:1/ReplicationWS.WSDL"});
+  world.AddLink({.SystemID = "CS01", .Site = "TEPU", .Destination = "HO01"});
+  Insert(world.program(), QZSystemsRow{.QZSystems = "QZ01"});
+  ASSERT_TRUE(Start());
+  Screen(Find<StartUpSplash>()).Press(Qt::Key_Return);
+
+  size_t opened = 0;
+  for (const char* page : {"Tandrel - Main Options", "System Setup & Utilities"}) {
+    Menu().Click(page);
+    for (const QPushButton* button : Find<MainMenu>()->findChildren<QPushButton*>()) {
+      const std::string caption = button->text().toStdString();
+      if (!button->isVisible() || !button->isEnabled() || caption == "Exit" || caption == "Test Data Zipping") continue;
+      SCOPED_TRACE(caption);
+      world.person.answers = {caption == "Browse Files Direct" ? IDOK : IDYES};
+      Menu().Click(caption);
+      Form* form = program->desktop().IdentifyForm(screens.at(caption));
+      ASSERT_NE(form, nullptr);
+      Screen screen(form);
+      screen.Press(Qt::Key_Escape);
+      EXPECT_FALSE(screen.IsOpen());
+      ++opened;
+    }
+  }
+  EXPECT_EQ(opened, screens.size());
+  for (const MessageBox& box : world.person.boxes) EXPECT_NE(box.Buttons(), MB_OK) << box.text;
+  world.CloseDatabases();
+  EXPECT_NO_THROW(program->desktop().installation().MainConnection().SetUse(Use::kExclusive));
 }
 
 TEST_F(ProgramTest, LogonAllowsThreeAttempts) {
