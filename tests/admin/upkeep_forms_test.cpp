@@ -44,10 +44,10 @@ class UpkeepTest : public ScreenTest {
     const auto tables = screen.Column("Table");
     screen.ClickRow(static_cast<int>(std::ranges::find(tables, table) - tables.begin()));
   }
-  // The index is left as it is, but now claims to be on another column.
-  void SpoilAnIndex() {
+  // An index of MsgLog is left as it is, but now claims to be on something else.
+  void SpoilAnIndex(std::string_view columns) {
     world.program().Execute("PRAGMA writable_schema = ON");
-    world.program().Execute("UPDATE sqlite_schema SET sql = replace(sql, '(Source)', '(Type)')");
+    world.program().Execute("UPDATE sqlite_schema SET sql = replace(sql, '(Source)', ?)", columns);
     world.CloseDatabases();
   }
 };
@@ -105,14 +105,9 @@ TEST_F(UpkeepTest, PackingShrinksTheFileAndKeepsTheRowidsThatOthersHold) {
   Select(screen, "MSGLOG");
   screen.Snap("pack");
   Press(screen, "Pack & Reindex", {IDNO});
-  {
-    Screen browser = Open<TableBrowser>("MSGLOG");
-    EXPECT_EQ(Press(screen, "Pack & Reindex", {IDYES}), "NOT processed: MSGLOG.");
-    browser.Click("Close");
-    const Transaction other_user(world.program(), Access::kReadOnly);
-    Count("Site");
-    EXPECT_EQ(Press(screen, "Pack Memos Only", {IDYES}), "Processed, but NOT packed: MSGLOG.");
-  }
+  Screen browser = Open<TableBrowser>("MSGLOG");
+  EXPECT_EQ(Press(screen, "Pack & Reindex", {IDYES}), "NOT processed: MSGLOG.");
+  browser.Click("Close");
   EXPECT_EQ(FileSize(), size);
 
   EXPECT_EQ(Press(screen, "Pack & Reindex", {IDYES}), "File(s) processed okay.");
@@ -122,10 +117,17 @@ TEST_F(UpkeepTest, PackingShrinksTheFileAndKeepsTheRowidsThatOthersHold) {
   EXPECT_TRUE(screen.IsOpen());
 }
 
+TEST_F(UpkeepTest, FileThatCannotBePackedIsNotCalledOkay) {
+  SpoilAnIndex("(Source COLLATE Unknown)");
+  Screen screen = Open<PackForm>();
+  Select(screen, "SITE");
+  EXPECT_EQ(Press(screen, "Pack Memos Only", {IDYES}), "Processed, but NOT packed: SITE.");
+}
+
 TEST_F(UpkeepTest, ValidationReportsDamageUntilAReindexMendsIt) {
   AddMessages("QZPOUT", "CS01-TEPU", 1);
   world.program().ExecuteScript("DROP TABLE ChangLog; ALTER TABLE User DROP COLUMN Resolution");
-  SpoilAnIndex();
+  SpoilAnIndex("(Type)");
   std::string report;
   desktop.choosers.view_text = [&](const std::string& file) { report = ReadFile(file); };
   Screen screen = Open<PackForm>();
