@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <pugixml.hpp>
 #include <set>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/text.h"
@@ -16,6 +18,12 @@ namespace {
 
 constexpr std::string_view kRoot = "TandrelData";
 constexpr size_t kMostColumns = 2000;  // as many as a table can have
+
+// The least that an honest row and cell take of a long document. Emptier ones would cost far more than their text, in
+// the cursor and in the answer that rejects them one by one.
+constexpr size_t kLeastRowBytes = 32;
+constexpr size_t kLeastCellBytes = 4;
+constexpr size_t kShortDocument = 64 << 10;
 
 constexpr std::pair<ColumnType, std::string_view> kSchemaTypes[] = {
     {ColumnType::kMemo, "string"},     {ColumnType::kInteger, "long"},    {ColumnType::kDecimal, "decimal"},
@@ -131,26 +139,27 @@ Column DeclaredColumn(pugi::xml_node declaration) {
 }
 
 bool IsSchema(pugi::xml_node node) { return std::string_view(node.name()).ends_with(":schema"); }
-bool IsElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
 
-std::vector<Column> ColumnsOf(pugi::xml_node root) {
+std::vector<Column> ColumnsOf(const LongXml& document) {
   std::vector<Column> columns;
   std::set<std::string> names;
   const auto add = [&](Column column) {
+    if (column.name.empty()) Refuse("a column has no name");
     if (names.insert(Lower(column.name)).second) columns.push_back(std::move(column));
     if (columns.size() > kMostColumns) Refuse("it has too many columns");
   };
-  if (const pugi::xml_node schema = root.first_child(); IsSchema(schema)) {
-    for (const pugi::xml_node declaration : Descendant(schema, "sequence").children()) {
-      if (LocalName(declaration.name()) == "element") add(DeclaredColumn(declaration));
+  document.ForEachChild([&](pugi::xml_node child) {
+    if (IsSchema(child)) {
+      for (const pugi::xml_node declaration : Descendant(child, "sequence").children()) {
+        if (LocalName(declaration.name()) == "element") add(DeclaredColumn(declaration));
+      }
+      return false;
     }
-    return columns;
-  }
-  for (const pugi::xml_node row : root.children()) {
-    for (const pugi::xml_node field : row.children()) {
+    for (const pugi::xml_node field : child.children()) {
       if (IsElement(field)) add({.name = ColumnName(field.name()), .type = ColumnType::kMemo});
     }
-  }
+    return true;
+  });
   return columns;
 }
 
@@ -167,7 +176,7 @@ Cell TypedCell(const Column& column, std::string_view text) {
 
 class RowReader {
  public:
-  explicit RowReader(Cursor& rows) : rows_(rows), layout_(rows.layout()) {
+  explicit RowReader(Cursor& rows) : rows_(rows), layout_(rows.layout()), last_filled_(layout_.size()) {
     for (const Column& column : layout_.columns()) {
       elements_.push_back(ElementName(column.name));
       blanks_.push_back(column.Blank());
@@ -177,14 +186,22 @@ class RowReader {
   void Read(pugi::xml_node row) {
     const auto cells = rows_.AppendEmpty();
     std::ranges::copy(blanks_, cells.begin());
+    const size_t row_number = rows_.size();
     size_t index = 0;
     for (pugi::xml_node field = row.first_child(); field; field = field.next_sibling()) {
-      if (!IsElement(field)) continue;
       // Fields nearly always come in the order of the columns.
-      if (index == cells.size() || std::strcmp(field.name(), elements_[index].c_str()) != 0) index = IndexOf(field);
+      if (index == cells.size() || std::strcmp(field.name(), elements_[index].c_str()) != 0) {
+        if (!IsElement(field)) {
+          RequireNoText(field);
+          continue;
+        }
+        index = IndexOf(field);
+      }
+      if (std::exchange(last_filled_[index], row_number) == row_number) Refuse("a row has a field twice");
       cells[index] = rows_.Keep(TypedCell(layout_[index], TextOf(field)));
       ++index;
     }
+    if (index == 0) Refuse("a row has no fields");
   }
 
  private:
@@ -195,9 +212,8 @@ class RowReader {
   }
 
   std::string_view TextOf(pugi::xml_node field) {
-    const pugi::xml_node first = field.first_child();
-    if (!first.next_sibling() && !IsElement(first)) return first.value();
-    pieces_.clear();
+    if (!field.first_child()) return field.value();
+    pieces_ = field.value();
     for (const pugi::xml_node piece : field.children()) {
       if (IsElement(piece)) Refuse("a field holds an element");
       pieces_ += piece.value();
@@ -207,6 +223,7 @@ class RowReader {
 
   Cursor& rows_;
   const Layout& layout_;
+  std::vector<size_t> last_filled_;  // for each column, the number of the last row that had it
   std::vector<std::string> elements_;
   std::vector<Cell> blanks_;
   std::string pieces_;
@@ -235,19 +252,24 @@ std::string CursorToXml(const Cursor& rows, std::string_view row_name, Schema sc
 }
 
 Cursor XmlToCursor(std::string_view xml) {
-  pugi::xml_document document;
-  ParseXml(xml, document);
-  const pugi::xml_node root = document.document_element();
-  if (root.name() != kRoot) Refuse("its root is not TandrelData");
+  const LongXml document(xml);
+  if (document.root_name() != kRoot) Refuse("its root is not TandrelData");
 
-  Cursor rows("a message", ColumnsOf(root));
+  Cursor rows("a message", ColumnsOf(document));
+  const size_t most_rows =
+      std::max(xml.size(), kShortDocument) / std::max(kLeastRowBytes, kLeastCellBytes * rows.layout().size());
   RowReader reader(rows);
-  for (const pugi::xml_node row : root.children()) {
-    if (!IsElement(row) || IsSchema(row)) continue;
-    // Each cell of an honest document takes some bytes of it; empty rows under a wide schema would not.
-    if ((rows.size() + 1) * rows.layout().size() > xml.size()) Refuse("its rows lack most of their fields");
-    reader.Read(row);
-  }
+  bool is_first = true;
+  document.ForEachChild([&](pugi::xml_node child) {
+    if (!IsSchema(child)) {
+      if (rows.size() == most_rows) Refuse("its rows lack most of their fields");
+      reader.Read(child);
+    } else if (!is_first) {
+      Refuse("its schema does not come first");
+    }
+    is_first = false;
+    return true;
+  });
   return rows;
 }
 

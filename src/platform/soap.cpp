@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <pugixml.hpp>
 
 #include "platform/error.h"
@@ -14,16 +13,6 @@ namespace {
 constexpr std::string_view kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr std::string_view kEnvelopeEnd = "</soap:Body></soap:Envelope>";
 
-// An envelope is a few tags around long texts. Parsed, a tag takes up to sixteen times its length.
-constexpr size_t kMostMarkup = 64 << 10;
-
-// What a reader passes over without looking for tags inside.
-struct Section {
-  std::string_view open;
-  std::string_view close;
-};
-constexpr Section kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}, {"<?", "?>"}};
-
 [[noreturn]] void Refuse(std::string_view reason) {
   throw Error(ErrorNumber::kBadXml, fmt::format("Not a SOAP message: {}.", reason));
 }
@@ -31,40 +20,6 @@ constexpr Section kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}, {"<?", "
 std::string EnvelopeStart() {
   return fmt::format(R"({}<soap:Envelope xmlns:soap="{}"><soap:Body>)", kXmlDeclaration, kEnvelopeNamespace);
 }
-
-// The length of the tag with which the text begins. A ">" between quotes does not end it.
-size_t TagLength(std::string_view text) {
-  char quote = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (quote == 0 && text[i] == '>') return i + 1;
-    if (text[i] == quote) {
-      quote = 0;
-    } else if (quote == 0 && (text[i] == '"' || text[i] == '\'')) {
-      quote = text[i];
-    }
-  }
-  return text.size();
-}
-
-void RequireLittleMarkup(std::string_view xml) {
-  size_t markup = 0;
-  for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
-    const std::string_view rest = xml.substr(at);
-    const auto section = std::ranges::find_if(kSections, [rest](Section s) { return rest.starts_with(s.open); });
-    if (section != std::end(kSections)) {
-      markup += section->open.size() + section->close.size();
-      at = xml.find(section->close, at + section->open.size());
-    } else {
-      if (rest.starts_with("<!")) Refuse("a DTD is not allowed");
-      const size_t length = TagLength(rest);
-      markup += length;
-      at += length;
-    }
-    if (markup > kMostMarkup) Refuse("it holds too much markup");
-  }
-}
-
-bool IsElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
 
 pugi::xml_node BodyOf(pugi::xml_node envelope) {
   const std::string_view name = envelope.name();
@@ -87,7 +42,6 @@ std::string TextOf(pugi::xml_node part) {
 }
 
 pugi::xml_node ContentOf(std::string_view envelope, pugi::xml_document& document) {
-  RequireLittleMarkup(envelope);
   ParseXml(envelope, document);
   const pugi::xml_node content = BodyOf(document.document_element()).find_child(IsElement);
   if (!content) Refuse("its body is empty");

@@ -1,16 +1,13 @@
 #include "platform/xml.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <pugixml.hpp>
 
-#include "platform/error.h"
+#include "platform/xml_survey.h"
 
 namespace tandrel {
 namespace {
 
-constexpr int kDeepestNesting = 32;
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 constexpr auto kIsPlain = [] {
@@ -18,21 +15,6 @@ constexpr auto kIsPlain = [] {
   for (int c = ' '; c < 0x80; ++c) plain[c] = c != '<' && c != '>' && c != '&' && c != '"';
   return plain;
 }();
-
-// The length of the character of several bytes with which the text begins; 0 when XML allows no such character.
-size_t WideCharacterLength(std::string_view text) {
-  const unsigned char lead = text[0];
-  const size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  char32_t code = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-    code = code << 6 | (text[i] & 0x3F);
-  }
-  constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool allowed = code < 0xD800 || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-  return allowed && code >= kLowest[length] ? length : 0;
-}
 
 std::string_view Escape(char c, XmlPlace place) {
   const bool in_attribute = place == XmlPlace::kAttribute;
@@ -56,13 +38,14 @@ std::string_view Escape(char c, XmlPlace place) {
   }
 }
 
-struct NestingCheck : pugi::xml_tree_walker {
-  bool for_each(pugi::xml_node&) override { return depth() < kDeepestNesting; }
-};
-
-[[noreturn]] void Refuse(std::string_view reason) {
-  throw Error(ErrorNumber::kBadXml, fmt::format("XML cannot be read: {}.", reason));
+// As a fragment, or the parser would drop a text outside the root unseen.
+void Parse(std::string_view xml, pugi::xml_document& document, unsigned options = 0) {
+  constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment;
+  const auto result = document.load_buffer(xml.data(), xml.size(), kOptions | options, pugi::encoding_utf8);
+  if (!result) RefuseXml(result.description());
 }
+
+bool IsWhiteSpace(std::string_view text) { return text.find_first_not_of(" \t\r\n") == text.npos; }
 
 }  // namespace
 
@@ -88,17 +71,40 @@ std::string Escaped(std::string_view text, XmlPlace place) {
 }
 
 void ParseXml(std::string_view xml, pugi::xml_document& document) {
-  constexpr unsigned kOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_doctype;
-  if (xml.find('\0') != std::string_view::npos) Refuse("it holds a zero byte");
-  const auto result = document.load_buffer(xml.data(), xml.size(), kOptions, pugi::encoding_utf8);
-  if (!result) Refuse(result.description());
-
+  SurveyXml(xml);
+  Parse(xml, document);
+  int roots = 0;
   for (const pugi::xml_node node : document.children()) {
-    if (node.type() == pugi::node_doctype) Refuse("a DTD is not allowed");
-    if (node != document.document_element()) Refuse("it has more than one root");
+    RequireNoText(node);
+    roots += IsElement(node);
   }
-  if (NestingCheck check; !document.traverse(check)) Refuse("it is nested too deeply");
+  if (roots != 1) RefuseXml("it has no root, or more than one");
 }
+
+LongXml::LongXml(std::string_view xml) : slices_(SurveyXmlInSlices(xml)) {
+  std::string childless(xml.begin(), slices_.empty() ? xml.end() : slices_.front().begin());
+  if (!slices_.empty()) childless.append(slices_.back().end(), xml.end());
+  pugi::xml_document document;
+  ParseXml(childless, document);
+  root_name_ = document.document_element().name();
+}
+
+void LongXml::ForEachChild(const std::function<bool(pugi::xml_node)>& visit) const {
+  pugi::xml_document document;
+  for (const std::string_view slice : slices_) {
+    Parse(slice, document, pugi::parse_embed_pcdata);
+    for (const pugi::xml_node child : document.children()) {
+      RequireNoText(child);
+      if (IsElement(child) && !visit(child)) return;
+    }
+  }
+}
+
+void RequireNoText(pugi::xml_node node) {
+  if (!IsWhiteSpace(node.value())) RefuseXml("a text stands between its elements");
+}
+
+bool IsElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
 
 std::string_view LocalName(std::string_view name) { return name.substr(name.find(':') + 1); }
 

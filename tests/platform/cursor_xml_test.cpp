@@ -53,6 +53,65 @@ TEST(CursorXml, ValueOfTheWrongTypeStaysText) {
   EXPECT_EQ(XmlToCursor(xml)[0]["Held"], Cell("maybe"));
 }
 
+std::string OneRow(const std::string& fields) { return "<TandrelData><r>" + fields + "</r></TandrelData>"; }
+
+TEST(CursorXml, OtherWritersSpellingsAreReadExactly) {
+  const std::pair<std::string, std::string> cases[] = {{"<a>&#x101;&#65;&apos;&quot;&#9;</a>", "āA'\"\t"},
+                                                       {"<a><![CDATA[&x;<]]> <![CDATA[b]]></a>", "&x;< b"},
+                                                       {"<a> <!-- & <b> --> <?x & ?></a>", "  "},
+                                                       {"\r\n\t<a b='/>' c=\"'>\">1</a >\n", "1"}};
+  for (const auto& [fields, text] : cases) {
+    EXPECT_EQ(XmlToCursor("\uFEFF" + OneRow(fields) + "\n<!-- end -->")[0].Text("a"), text) << fields;
+  }
+}
+
+TEST(CursorXml, WhatCouldOnlyBeGuessedAtIsRefused) {
+  const std::string row = OneRow("<a>1</a>"), long_text(100, 'x');
+  std::vector<std::string> cases = {OneRow("<a>1</a><b/><A>2</A>"),
+                                    OneRow("1<a/>"),
+                                    ReplaceAll(row, "<r><a>1</a></r>", "<r a='1'/>"),
+                                    ReplaceAll(row, "</r>", "</r>r><![CDATA[2]]>"),
+                                    ReplaceAll(row, "</r>", "</r><x:schema/>"),
+                                    ReplaceAll(row, "</r>", "</s>"),
+                                    ReplaceAll(row, "</TandrelData>", "</Other>"),
+                                    ReplaceAll(CursorToXml(EveryType().EmptyCopy(), "r"), "\"site\"", "''"),
+                                    "text" + row,
+                                    row + "text",
+                                    row + "<",
+                                    row + row};
+  for (const char* text : {"&nbsp;", "a & b", "&amp", "1&#0;2", "&#1;", "&#xD800;", "&#x110000;", "&#4294967361;",
+                           "&#;", "&#-1;", "\x01", "\xE9", "\xC0\x80", "\xED\xA0\x80", "\xEF\xBF\xBF"}) {
+    cases.push_back(OneRow("<a>" + long_text + text + long_text + "<!-- --></a>"));
+    cases.push_back(OneRow("<a><!-- -->" + (text + std::string("</a>"))));
+  }
+  for (const std::string& xml : cases) EXPECT_THAT([&] { XmlToCursor(xml); }, FailsWith(ErrorNumber::kBadXml)) << xml;
+}
+
+TEST(CursorXml, LongAndWideDocumentsAreReadWhole) {
+  for (const auto& [width, length] : {std::pair(2000, 100), std::pair(3, 100'000)}) {
+    std::vector<Column> columns;
+    for (int i = 0; i < width; ++i) columns.push_back(Column::Declared("c" + AST(i), i ? "CHAR(1)" : "DECIMAL(9,1)"));
+    Cursor sent("test", columns);
+    for (int number = 0; number < length; ++number) sent.AppendEmpty()[0] = Cell(int64_t{number});
+    for (const Schema schema : {Schema::kInline, Schema::kWithout}) {
+      const std::string xml = CursorToXml(sent, "PCS", schema);
+      EXPECT_TRUE(CursorToXml(XmlToCursor(xml), "PCS", schema) == xml);
+    }
+  }
+}
+
+TEST(CursorXml, DocumentOfBareMarkupIsRefusedBeforeItTakesMemory) {
+  const std::tuple<std::string, const char*, std::string, const char*> cases[] = {
+      {"", "<r><a/></r>", "", "lack most of their fields"},
+      {"<r>", "<a/>", "</r>", "too much markup"},
+      {"<r><a", " b=''", "/></r>", "too much markup"},
+      {"<r><a>", "x<!---->", "</a></r>", "too much markup"}};
+  for (const auto& [before, repeated, after, reason] : cases) {
+    const std::string xml = "<TandrelData>" + before + ReplaceAll(std::string(100'000, '.'), ".", repeated) + after;
+    EXPECT_THAT([&] { XmlToCursor(xml + "</TandrelData>"); }, FailsWith(ErrorNumber::kBadXml, reason)) << repeated;
+  }
+}
+
 TEST(CursorXml, HostileDocumentsAreRefused) {
   std::string deep, wide = "<TandrelData><r>";
   for (int i = 0; i < 100000; ++i) deep += "<TandrelData>";

@@ -47,8 +47,8 @@ TEST(SoapTest, WhatIsNoMessageOfTextsIsRefused) {
       {Envelope("<Say/>"), "Text is missing"},
       {Envelope("<Say><Text><row/></Text></Say>"), "elements"},
       {Envelope("<Say><Text/><Text>b</Text></Say>"), "twice"},
-      {Envelope("<!-- <![CDATA[ -->" + Repeated("<a/>", 20'000)), "too much markup"},
-      {Envelope("<Say a='>'" + Repeated(" b=''", 20'000) + "/>"), "too much markup"},
+      {Envelope("<!-- <![CDATA[ -->" + Repeated("<a/>", 40'000)), "too much markup"},
+      {Envelope("<Say a='>'" + Repeated(" b=''", 40'000) + "/>"), "too much markup"},
   };
   for (const auto& [envelope, reason] : cases) {
     EXPECT_THAT([&xml = envelope] { ReadSoapCall(xml).Part("Text"); }, FailsWith(ErrorNumber::kBadXml, reason));
