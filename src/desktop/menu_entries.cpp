@@ -97,7 +97,7 @@ std::vector<MenuSection> SetupAndUtilities() {
 void PressMenuEntry(Desktop& desktop, std::string_view caption) {
   for (const MenuSection& section : SetupAndUtilities()) {
     for (const MenuEntry& entry : section.entries) {
-      if (entry.caption == caption && entry.action) entry.action(desktop);
+      if (entry.caption == caption) entry.action(desktop);
     }
   }
 }

@@ -127,6 +127,8 @@ TEST_F(ProgramTest, EveryEnabledButtonOpensItsScreenWhichClosesAndLetsGoOfTheDat
       Menu().Click(caption);
       Form* form = program->desktop().IdentifyForm(screens.at(caption));
       ASSERT_NE(form, nullptr);
+      EXPECT_LE(form->minimumSizeHint().width(), 1280);
+      EXPECT_LE(form->minimumSizeHint().height(), 720);
       Screen screen(form);
       screen.Press(Qt::Key_Escape);
       EXPECT_FALSE(screen.IsOpen());
