@@ -64,8 +64,6 @@ class Form : public QDialog {
  protected:
   // Opened on first use and closed with the form.
   Database& database();
-  // Gives the connection up, for work that needs the database to itself.
-  void CloseDatabase() { database_.reset(); }
 
   QBoxLayout& body() { return *body_; }
   void SetCaption(std::string_view caption);
