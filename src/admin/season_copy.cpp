@@ -33,7 +33,7 @@ constexpr SetupTable kSetupTables[] = {
 };
 
 Row SettingsRecord(const Table& system) {
-  if (const auto row = system.Find("WHERE trim(AppName) = ?", kSettingsAppName)) return *row;
+  if (const auto row = system.Find("WHERE trim(AppName) = ?", kAppName)) return *row;
   throw Error(ErrorNumber::kStoreFailed, "The settings record is not found in " + system.layout().source() + ".");
 }
 

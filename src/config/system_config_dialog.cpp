@@ -6,9 +6,7 @@
 
 namespace tandrel {
 
-std::optional<Row> FindSettingsRow(const Table& system) {
-  return system.Find("WHERE trim(AppName) = ?", kSettingsAppName);
-}
+std::optional<Row> FindSettingsRow(const Table& system) { return system.Find("WHERE trim(AppName) = ?", kAppName); }
 
 SystemConfigDialog::SystemConfigDialog(Desktop& desktop, Action purge)
     : OneRecordForm(desktop, "mnsyscfg", "System Configuration", "System") {

@@ -47,7 +47,7 @@ void PrintToFile(Desktop& desktop, const ReportPages& pages) {
   bytes.open(QIODevice::WriteOnly);
   QPdfWriter writer(&bytes);
   writer.setTitle(ToQt(pages.layout().title));
-  writer.setCreator("Tan Drel");
+  writer.setCreator(ToQt(kAppName));
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageMargins({});
   if (!PaintAll(pages, writer)) throw Error(ErrorNumber::kFileAccess, "Cannot print to " + file + ".");

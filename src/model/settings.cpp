@@ -3,7 +3,7 @@
 namespace tandrel {
 
 std::optional<Settings> FindSettings(Database& program) {
-  return Find<Settings>(program, "WHERE trim(AppName) = ?", kSettingsAppName);
+  return Find<Settings>(program, "WHERE trim(AppName) = ?", kAppName);
 }
 
 }  // namespace tandrel

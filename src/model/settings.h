@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app_name.h"
 #include "platform/database.h"
 #include "platform/date_time.h"
 #include "platform/record.h"
 
 namespace tandrel {
 
-// The key of our record. The table may hold records of other applications.
-inline constexpr std::string_view kSettingsAppName = "Tan Drel";
+// How long a connection waits for a busy database until it has read the settings that say so.
+inline constexpr LockRetry kRetryBeforeSettings{std::chrono::seconds(30), std::chrono::milliseconds(20)};
 
 enum class WebServiceInstalled { kUnset, kYes, kNo };
 constexpr auto StoredTexts(WebServiceInstalled) { return std::array{"", "YES", "NO"}; }
@@ -122,7 +123,7 @@ struct Settings {
   TANDREL_FIELD(std::string, AutoApplyCompID);
 };
 
-// Nothing when the table has no record of ours.
+// Ours is the record whose AppName is kAppName; others may be there too. Nothing when it is missing.
 std::optional<Settings> FindSettings(Database& program);
 
 }  // namespace tandrel

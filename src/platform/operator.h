@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/app_name.h"
+
 namespace tandrel {
 
 // A message box's style is the sum of its buttons, its icon and its default button.
@@ -43,7 +45,7 @@ class Operator {
   // True once the program has been told to end: work stops as for Pause, and a call in progress is given up.
   virtual bool IsQuitting() = 0;
 
-  Answer Msg(std::string_view text, int style = MB_OK, std::string_view title = "Tan Drel", bool bell = false) {
+  Answer Msg(std::string_view text, int style = MB_OK, std::string_view title = kAppName, bool bell = false) {
     return Show({std::string(text), style, std::string(title), bell});
   }
   Answer MB(std::string_view text, int style = MB_OK, std::string_view title = {}) {

@@ -16,8 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Until the settings can be read.
-constexpr LockRetry kOpeningRetry{.period = 10s, .interval = 20ms};
 // For settings without a retry period.
 constexpr LockRetry kOneMoreTry{.period = 100ms, .interval = 100ms};
 
@@ -89,7 +87,8 @@ LockRetry ServerRetry(const Settings& settings) {
 
 void OpenProgramDatabase(ServerCall& call, const std::string& file) {
   if (!FileExists(file)) throw Refusal{"Tandrel DBC Not Exist"};
-  RefuseOnError({"Error Opening Tandrel DBC"}, [&] { call.program.emplace(file, call.host.clock, kOpeningRetry); });
+  RefuseOnError({"Error Opening Tandrel DBC"},
+                [&] { call.program.emplace(file, call.host.clock, kRetryBeforeSettings); });
 }
 
 std::optional<Refusal> ReadSetup(ServerCall& call, std::string_view xml) {

@@ -86,8 +86,8 @@ class ScriptRun {
     const std::string name = OnlyText(arguments);
     const Table settings(program_, Settings::kTable);
     const std::string& column = settings.layout()[settings.layout().IndexOf(name)].name;
-    const auto rows = sql_.Query(
-        {fmt::format("SELECT {} FROM System WHERE AppName = ?", Quoted(column)), std::string(kSettingsAppName)});
+    const auto rows =
+        sql_.Query({fmt::format("SELECT {} FROM System WHERE AppName = ?", Quoted(column)), std::string(kAppName)});
     return rows.empty() ? ScriptValue() : rows[0][0].second;
   }
 

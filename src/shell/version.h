@@ -3,11 +3,11 @@
 
 #include <string_view>
 
+#include "platform/app_name.h"
 #include "platform/date_time.h"
 
 namespace tandrel {
 
-inline constexpr std::string_view kAppName = "Tan Drel";  // also the key of the settings record
 inline constexpr std::string_view kSeasonYear = "2018";
 inline constexpr std::string_view kAppVersion = "18.000";
 inline constexpr std::string_view kDataVersion = "18.000";

@@ -24,9 +24,6 @@ namespace {
 // A setup is some twenty short records, and is read before its sender is known.
 constexpr size_t kLargestSetup = 64 << 10;
 
-// The settings that say how long to wait are themselves in the database.
-constexpr LockRetry kProgramDatabaseRetry{.period = std::chrono::seconds(30)};
-
 // A failure of the service itself. The note is for the sender; the cause may name our files, and stays here.
 Error ServiceFailure(const std::string& note, const std::exception& cause) {
   fmt::print(stderr, "{}: {}\n", note, cause.what());
@@ -48,7 +45,7 @@ class ProgramDatabase {
  public:
   ProgramDatabase(const ServiceContext& context, const std::string& data_folder)
       : turn_(context.gates.Enter(data_folder + kProgramDatabaseName)),
-        database_(data_folder + kProgramDatabaseName, context.clock, kProgramDatabaseRetry) {}
+        database_(data_folder + kProgramDatabaseName, context.clock, kRetryBeforeSettings) {}
 
   Database& get() { return database_; }
 

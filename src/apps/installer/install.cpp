@@ -100,7 +100,7 @@ void CreateProgramDatabase(const std::string& file, const Settings& settings) {
 
 Settings DeliveredSettings(const NewInstallation& installation) {
   return {
-      .AppName = std::string(kSettingsAppName),
+      .AppName = std::string(kAppName),
       .SystemID = CheckedSystemID(installation.system_id),
       .RegisteredName = CheckedName(installation.name),
       .Version = std::string(kAppVersion),

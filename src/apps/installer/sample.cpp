@@ -44,7 +44,7 @@ void InstallAt(std::string_view sample, const SamplePlace& place, std::optional<
 void ChangeSettings(Database& program, Fields changes) {
   // Both installations run on one computer, and nobody wants to wait to see something happen.
   changes.Set("MultiRun", true).Set("RecheckDelay", 2).Set("WSCallRetryDelay", 1);
-  Table(program, Settings::kTable).UpdateWhere(changes, "AppName = ?", kSettingsAppName);
+  Table(program, Settings::kTable).UpdateWhere(changes, "AppName = ?", kAppName);
 }
 
 SystemIDsRow LocalSystem(std::string_view sample, const SamplePlace& place) {
