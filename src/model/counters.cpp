@@ -14,8 +14,8 @@ int64_t Draw(Database& database, std::string_view counter, int64_t count) {
   Transaction transaction(database);
   const Table counters(database, "TransNum");
   // A packhouse's column may be wider than the key, and then holds the whole name of whoever came first.
-  const auto row = counters.Find("WHERE rtrim(substr(RecordType, 1, ?)) = ? ORDER BY rowid", kKeyWidth,
-                                 TrimRight(Left(name, kKeyWidth)));
+  const auto row =
+      counters.Find("WHERE rtrim(substr(RecordType, 1, ?)) = ? ORDER BY rowid", kKeyWidth, Cut(name, kKeyWidth));
   const int64_t number = row ? row->Integer("TransNo") : kFirstCounterNumber;
   if (row) {
     counters.Update(row->rowid(), {{"TransNo", number + count}});

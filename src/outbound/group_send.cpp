@@ -47,8 +47,7 @@ Rowids RejectedRows(const ReturnRecords& records, const Cursor& rows, std::strin
   Rowids rejected;
   std::multiset<std::string_view> unmatched = named;
   for (const Row& row : rows) {
-    const std::string whole_key = row.Text(key);
-    const std::string_view id = ReturnRecords::CutKey(whole_key);
+    const std::string id = ReturnRecords::CutKey(row.Text(key));
     if (named.contains(id)) rejected.insert(row.rowid());
     unmatched.erase(id);
   }

@@ -38,7 +38,7 @@ Rowids OvertakenDeletes(Database& packhouse, std::string_view rep_table, const C
   const Transaction one_state(packhouse, Access::kReadOnly);
   Rowids overtaken;
   for (const Row& entry : entries) {
-    const std::string key(TrimRight(Left(entry.Text("RepTransID"), ReceiveRuleOf(rep_table).delete_key_length)));
+    const std::string key = ReceiveRuleOf(rep_table).DeletedKey(entry);
     if (table.Find("WHERE RepTransID = ? AND RepBatch IS NOT ?", key, kHeldBack)) overtaken.insert(entry.rowid());
   }
   return overtaken;

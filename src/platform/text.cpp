@@ -66,6 +66,8 @@ std::string_view Left(std::string_view text, size_t width) {
   return text;
 }
 
+std::string Cut(std::string_view text, size_t width) { return std::string(TrimRight(Left(text, width))); }
+
 std::string PadRight(std::string_view text, size_t width, char fill) {
   std::string padded(Left(text, width));
   return padded.append(width - Length(padded), fill);

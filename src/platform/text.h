@@ -21,6 +21,8 @@ bool Contains(std::string_view text, std::string_view part);
 size_t Length(std::string_view text);
 // The first `width` characters, or all of a shorter text.
 std::string_view Left(std::string_view text, size_t width);
+// The same without blanks at the end: what a column of that width holds of the text.
+std::string Cut(std::string_view text, size_t width);
 // Cut or filled up to exactly `width` characters.
 std::string PadRight(std::string_view text, size_t width, char fill = ' ');
 

@@ -113,7 +113,7 @@ class RowStore {
 class RowEraser {
  public:
   RowEraser(const ServerCall& call, const ReceiveRule& rule, const Table& table, const Table& del_trans)
-      : key_length_(rule.delete_key_length),
+      : rule_(rule),
         table_(table),
         noted_(NotedFields(rule, table)),
         entries_(del_trans, call.data.layout(), {}, EntryFields(call)),
@@ -141,7 +141,7 @@ class RowEraser {
   }
 
   void Erase(const Row& entry) {
-    const std::string key(TrimRight(Left(entry.Text("RepTransID"), key_length_)));
+    const std::string key = rule_.DeletedKey(entry);
     const auto row = key.empty() ? std::nullopt : table_.Find("WHERE RepTransID = ? ORDER BY rowid", key);
     if (!row) return;
 
@@ -153,7 +153,7 @@ class RowEraser {
     both.Commit();
   }
 
-  size_t key_length_;
+  const ReceiveRule& rule_;
   const Table& table_;
   std::vector<std::string_view> noted_;
   RowCopier entries_;

@@ -31,6 +31,8 @@ struct ReceiveRule {
   std::vector<std::string_view> noted_on_delete = {"TransNo"};
 
   CopyRule Copying() const;
+  // The RepTransID of the row that an entry of DelTrans stands for; empty when it stands for none.
+  std::string DeletedKey(const Row& entry) const { return Cut(entry.Text("RepTransID"), delete_key_length); }
 };
 
 // `rep_table` is a name of RepTables, in any case.

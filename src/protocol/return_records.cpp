@@ -20,7 +20,7 @@ bool HoldsReturnRecords(const Layout& layout) {
 
 }  // namespace
 
-std::string_view ReturnRecords::CutKey(std::string_view key) { return TrimRight(Left(key, kIdWidth)); }
+std::string ReturnRecords::CutKey(std::string_view key) { return Cut(key, kIdWidth); }
 
 std::string ReturnRecords::FailureXml(std::string_view type, std::string_view note) {
   ReturnRecords failure;
@@ -30,8 +30,7 @@ std::string ReturnRecords::FailureXml(std::string_view type, std::string_view no
 }
 
 void ReturnRecords::Write(std::string_view type, std::string_view id, std::string_view note) {
-  records_.push_back({std::string(TrimRight(Left(type, kTypeWidth))), std::string(CutKey(id)),
-                      std::string(TrimRight(Left(note, kNoteWidth)))});
+  records_.push_back({Cut(type, kTypeWidth), CutKey(id), Cut(note, kNoteWidth)});
 }
 
 std::string ReturnRecords::ToXml() const {

@@ -25,7 +25,7 @@ class ReturnRecords {
   };
 
   // A row's key as a record "RECORD" holds it. Several rows can share one.
-  static std::string_view CutKey(std::string_view key);
+  static std::string CutKey(std::string_view key);
 
   // What a transport answers for a failure of its own: "WEBCAL" or "WEBSVR" with the note, then "STATUS" "FAIL".
   static std::string FailureXml(std::string_view type, std::string_view note);

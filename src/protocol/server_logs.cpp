@@ -64,7 +64,7 @@ void SaveServerErrorMain(ServerCall& call, const Refusal& refusal) {
 
 void SaveServerErrorRecord(ServerCall& call, const GroupTally::Rejection& rejection) {
   const ServerSetup& setup = call.setup;
-  const std::string key(TrimRight(PAT(rejection.key, 20)));
+  const std::string key = Cut(Trim(rejection.key), 20);
   const auto known = Find<ErrorRecordsRow>(*call.program, "WHERE SiteID = ? AND RepTable = ? AND RecordID = ?",
                                            setup.site_id, setup.rep_table, key);
   ErrorRecordsRow row = known.value_or(ErrorRecordsRow{

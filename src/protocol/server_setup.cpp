@@ -5,9 +5,7 @@
 namespace tandrel {
 
 ServerSetup ServerSetup::From(const SetupRecords& records) {
-  const auto cut = [&](std::string_view name, size_t width) {
-    return std::string(TrimRight(Left(records.Text(name), width)));
-  };
+  const auto cut = [&](std::string_view name, size_t width) { return Cut(records.Text(name), width); };
   ServerSetup setup{.type = records.Text("TYPE"),
                     .send_method = records.Text("SENDMETHOD"),
                     .version = records.Text("QZVERSION"),

@@ -11,8 +11,6 @@ namespace {
 constexpr size_t kNameWidth = 10;
 constexpr size_t kValueWidth = 20;
 
-std::string Cut(std::string_view text, size_t width) { return std::string(TrimRight(Left(text, width))); }
-
 }  // namespace
 
 SetupRecords::SetupRecords(std::string cursor, const std::vector<Record>& records) : cursor_(std::move(cursor)) {
