@@ -14,8 +14,9 @@ namespace tandrel {
 Database::Database(std::string file, Clock& clock, LockRetry retry, Access access)
     : connection_(new detail::Connection{.file = std::move(file), .clock = &clock, .retry = retry}) {
   detail::Connection& connection = *connection_;
-  if (!FileExists(connection.file))
+  if (!FileExists(connection.file)) {
     throw Error(ErrorNumber::kFileMissing, "File does not exist: " + this->file() + ".");
+  }
   if (access == Access::kReadWrite) connection.use = UseLock(connection.file, {}, Use::kShared);
 
   // Counting SQLite's memory takes a lock, shared by all threads, for each allocation.

@@ -29,8 +29,9 @@ class HttpClient::Request {
  public:
   Request(HttpClient& client, const std::string& url, const HttpRoute& route)
       : client_(client), connections_(client.connections_->handle.get()) {
-    if (client.connections_->started != CURLE_OK || !connections_ || !handle_)
+    if (client.connections_->started != CURLE_OK || !connections_ || !handle_) {
       Fail("The HTTP client could not be started.");
+    }
     Set(CURLOPT_URL, url.c_str());
     Set(CURLOPT_PROTOCOLS_STR, "http,https");
     Set(CURLOPT_NOSIGNAL, 1L);

@@ -44,12 +44,6 @@ std::string IniFile::Get(const std::string& section, const std::string& key, con
   return value.empty() ? fallback : value;
 }
 
-std::vector<std::string> IniFile::Sections() const {
-  CSimpleIniA::TNamesDepend entries;
-  contents_->GetAllSections(entries);
-  return InFileOrder(entries);
-}
-
 std::vector<std::string> IniFile::Keys(const std::string& section) const {
   CSimpleIniA::TNamesDepend entries;
   contents_->GetAllKeys(section.c_str(), entries);
@@ -61,10 +55,6 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
     throw Error(ErrorNumber::kInvalidArgument, fmt::format("{} cannot hold this entry: {}.", file_.string(), key));
   }
   contents_->SetValue(section.c_str(), key.c_str(), value.c_str());
-}
-
-void IniFile::Remove(const std::string& section, const std::string& key) {
-  contents_->Delete(section.c_str(), key.c_str());
 }
 
 void IniFile::Save() const {

@@ -18,12 +18,10 @@ class IniFile {
   std::string Get(const std::string& section, const std::string& key, const std::string& fallback = "") const;
 
   // In the order of the file.
-  std::vector<std::string> Sections() const;
   std::vector<std::string> Keys(const std::string& section) const;
 
   // Throws for a name or value that would read back as something else, such as one with a line break.
   void Set(const std::string& section, const std::string& key, const std::string& value);
-  void Remove(const std::string& section, const std::string& key);
 
   // Replaces the file in one step.
   void Save() const;

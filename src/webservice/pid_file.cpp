@@ -36,8 +36,9 @@ PidFile::PidFile(std::string_view web_folder) {
     throw Error(ErrorNumber::kFileInUse, fmt::format("The web service of {} is already running.", web_folder));
   }
   const std::string line = AST(getpid()) + '\n';
-  if (ftruncate(file_.get(), 0) != 0 || write(file_.get(), line.data(), line.size()) != std::ssize(line))
+  if (ftruncate(file_.get(), 0) != 0 || write(file_.get(), line.data(), line.size()) != std::ssize(line)) {
     throw failure();
+  }
 }
 
 // The file is emptied and not removed: a host that is just starting may have opened it already.
