@@ -19,9 +19,14 @@ MsgLogRow LastSend(Database& program, const Link& link, std::string_view order) 
   return Find<MsgLogRow>(program, clauses, kLogSiteSend, link.site.SiteID).value_or(MsgLogRow());
 }
 
-bool IsReconDue(const SitesRow& site, DateTime now) {
-  const DateTime time_today(now.date(), hours(site.ReconAtHrs) + minutes(site.ReconAtMins));
-  return site.AutoRecon && site.AutoReconLast.date() < now.date() && now > time_today;
+DateTime ReconTimeOn(Date day, const SitesRow& site) {
+  return DateTime(day, hours(site.ReconAtHrs) + minutes(site.ReconAtMins));
+}
+
+// A link may not come due between its time and midnight. Its jobs are then made late rather than not at all.
+DateTime NextReconTime(const SitesRow& site, DateTime after) {
+  const DateTime today = ReconTimeOn(after.date(), site);
+  return today > after ? today : today + days(1);
 }
 
 void AddReconJob(Replication& replication, const SitesRow& site, std::string_view kind, DateTime now) {
@@ -46,7 +51,7 @@ void UpdateForRecon(Replication& replication, Link& link, DateTime now) {
   Update(replication.program, *stored, &SitesRow::AutoReconLast);
   transaction.Commit();
 
-  link.site.AutoReconLast = now;
+  link.AutoReconAtTime = NextReconTime(link.site, now);
   link.ReconNow = true;
   GetMsgTasks(replication);
 }
@@ -54,12 +59,15 @@ void UpdateForRecon(Replication& replication, Link& link, DateTime now) {
 }  // namespace
 
 void RebuildSiteSchedule(Replication& replication) {
+  const DateTime now = replication.Now();
   for (Link& link : replication.links) {
     const MsgLogRow highest = LastSend(replication.program, link, "RepMsg");
     link.schedule.LastMsg = highest.RepMsg;
     link.schedule.LastRep = highest.StopTime;
     link.schedule.LastCheck = LastSend(replication.program, link, "StopTime").StopTime;
-    link.schedule.NextDue = replication.Now();
+    link.schedule.NextDue = now;
+    const bool made_today = link.site.AutoReconLast.date() >= now.date();
+    link.AutoReconAtTime = ReconTimeOn(now.date() + days(made_today ? 1 : 0), link.site);
   }
 }
 
@@ -74,7 +82,7 @@ int UpdateSiteSchedule(Replication& replication) {
     ++due;
 
     // Jobs that cannot be made now are made when the link is next due. The visit goes ahead.
-    if (!IsReconDue(link.site, now)) continue;
+    if (!link.site.AutoRecon || now <= link.AutoReconAtTime) continue;
     const ErrorContext context = ContextOf(link.site);
     Outcome{LogErrors(replication, "UpdateForRecon", context)}.Attempt([&] { UpdateForRecon(replication, link, now); });
   }

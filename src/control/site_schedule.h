@@ -5,7 +5,7 @@
 
 namespace tandrel {
 
-// Takes each link's last send from the message log and makes every link due at once.
+// Takes each link's last send from the message log, sets its reconciliation time and makes it due at once.
 void RebuildSiteSchedule(Replication& replication);
 
 // Makes the due links ready, and returns their number. An open reconciliation job makes its link due.

@@ -17,7 +17,8 @@ struct Link {
   Route route;             // its method is kNone when the destination is faulty; each visit sets its DataVersion
   std::string SystemPath;  // folder of the source packhouse database; empty when that cannot be found
   VisitSchedule schedule;
-  bool ReconNow = false;  // a reconciliation job waits for this link
+  DateTime AutoReconAtTime;  // after which its next daily reconciliation jobs are made
+  bool ReconNow = false;     // a reconciliation job waits for this link
 
   // A faulty link never comes due. Its ErrorStatus says what is wrong.
   bool IsFaulty() const { return SystemPath.empty() || route.method == SendMethod::kNone; }

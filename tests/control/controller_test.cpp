@@ -221,6 +221,14 @@ TEST_F(ControllerTest, ReconciliationJobsAreMadeOnceOnEveryDay) {
   EXPECT_THAT(world.Rows<ActionMsgRow>("WHERE ActionComplete = ''"), IsEmpty());
 }
 
+TEST_F(ControllerTest, ReconciliationWhoseTimeLiesBetweenTheLastVisitAndMidnightIsNotSkipped) {
+  world.program().Execute("UPDATE Sites SET AutoRecon = 1, ReconAtHrs = 23, ReconAtMins = 30, MinTimeDelay = 3600");
+  TestController form(world);
+  for (int hour = 0; hour < 48; ++hour) form.Cycle();
+  EXPECT_THAT(ReconJobs(), ElementsAre("QZ01-0000001 AUTOMTL 2018-06-06", "QZ01-0000002 AUTOGR 2018-06-06",
+                                       "QZ01-0000003 AUTOMTL 2018-06-07", "QZ01-0000004 AUTOGR 2018-06-07"));
+}
+
 TEST_F(ControllerTest, TasksAreTheOpenMessagesLessStaleDailyJobs) {
   const DateTime two_days_ago(world.clock.Today() - std::chrono::days(2));
   const DateTime older = two_days_ago - 1s;
