@@ -106,6 +106,7 @@ class Controller {
   bool poll_ho_ = false;
   DateTime check_next_;
   DateTime check_ho_next_;
+  std::chrono::minutes poll_interval_{};  // as it was when that was set
   // On the clock's Elapsed scale.
   std::optional<std::chrono::milliseconds> next_tick_;
   std::chrono::milliseconds last_heartbeat_report_;

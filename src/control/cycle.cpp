@@ -36,8 +36,7 @@ void Controller::ReplicateProcess() {
   replication_.progress.bad_transfers.clear();
   if (InBreak()) return WaitForBreak();
 
-  const minutes poll_interval(installation_.licensee.PollHOInterval);
-  if (poll_ho_ && HasCome(check_ho_next_, poll_interval, replication_.Now())) PollNow();
+  if (poll_ho_ && HasCome(check_ho_next_, poll_interval_, replication_.Now())) PollNow();
   if (installation_.licensee.DoHeartbeat && HeartbeatIntervalPassed(last_heartbeat_send_)) {
     Guarded("SendHeartbeat", [&] { SendHeartbeat(replication_); });
   }
@@ -92,7 +91,8 @@ void Controller::ServeSites() {
 
 void Controller::PollNow() {
   PollHOForMsgs(replication_);
-  check_ho_next_ = replication_.Now() + minutes(installation_.licensee.PollHOInterval);
+  poll_interval_ = minutes(installation_.licensee.PollHOInterval);
+  check_ho_next_ = replication_.Now() + poll_interval_;
 }
 
 bool Controller::InBreak() {

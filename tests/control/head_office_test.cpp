@@ -100,6 +100,18 @@ TEST_F(HeadOfficeTest, EachFailureOfAPollIsRecorded) {
   EXPECT_THAT(Stored(), IsEmpty());
 }
 
+TEST_F(HeadOfficeTest, ShorterPollIntervalActsFromTheNextPollOn) {
+  TestController form(site);
+  form->SetPollInterval(60min);
+  form->Start();
+  const DateTime next_poll = form->CheckHONext();
+  form->SetPollInterval(1min);
+  form.NextTick();
+  EXPECT_EQ(form->CheckHONext(), next_poll);
+  form.Cycle();
+  EXPECT_EQ(form->CheckHONext(), site.clock.Now() + 1min);
+}
+
 TEST_F(HeadOfficeTest, HeadOfficeOnTheLanIsNotPolled) {
   site.program().Execute("UPDATE SystemIDs SET SendMethod = 'LAN'");
   EXPECT_FALSE(TestController(site)->PollHO());
