@@ -72,14 +72,17 @@ Cursor SelectPage(const Table& table, const ServerSetup& setup) {
                       request.last_log_number, setup.system_id, request.page_size);
 }
 
+// Each half has its index. A site that seldom gets a message would otherwise have the whole queue read at every poll.
 Cursor SelectMessages(const Table& queue, const ServerSetup::Request& request) {
   const bool wants_zil = request.zil_type != "NZIL";
   const bool wants_others = request.zil_type != "ZIL";
   return queue.Select(
-      "WHERE RecordNum > ? AND (ReqQZSystem = ? AND trim(MsgSubType) IN (?, ?, ?, ?) "
-      "OR trim(MsgSubType) = ? AND iif(ZILDB, ?, ?)) ORDER BY RecordNum",
+      "WHERE RecordNum IN ("
+      "SELECT RecordNum FROM ActionMsg WHERE RecordNum > ? AND ReqQZSystem = ? AND +MsgSubType IN (?, ?, ?, ?) "
+      "UNION ALL SELECT RecordNum FROM ActionMsg WHERE RecordNum > ? AND MsgSubType = ? AND iif(ZILDB, ?, ?)"
+      ") ORDER BY RecordNum",
       request.last_message, request.installation, kPalletTransferIn, kPalletConfirmationIn, kBinTransferIn,
-      kBinConfirmationIn, kMasterDataNotice, wants_zil, wants_others);
+      kBinConfirmationIn, request.last_message, kMasterDataNotice, wants_zil, wants_others);
 }
 
 void AnswerWith(ServerCall& call, const Table& table, const Cursor& rows) {

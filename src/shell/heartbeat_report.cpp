@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "model/logs.h"
 #include "platform/text.h"
 #include "shell/scheduled_break.h"
@@ -40,11 +42,23 @@ std::string InWords(const Age& age) {
   return text + AST(age.minutes) + " minutes ago";
 }
 
+// Each site's latest heartbeat, the last heard first. It steps from site to site, since the log holds a season's.
+std::vector<MsgLogRow> LatestHeartbeats(Database& program) {
+  std::vector<MsgLogRow> latest;
+  auto row = Find<MsgLogRow>(program, "WHERE Type = ? ORDER BY SiteID DESC, StartTime DESC", kLogHeartbeat);
+  while (row) {
+    latest.push_back(*row);
+    row = Find<MsgLogRow>(program, "WHERE Type = ? AND SiteID < ? ORDER BY SiteID DESC, StartTime DESC", kLogHeartbeat,
+                          row->SiteID);
+  }
+  std::ranges::sort(latest, [](const MsgLogRow& a, const MsgLogRow& b) {
+    return std::tie(b.StartTime, a.SiteID) < std::tie(a.StartTime, b.SiteID);
+  });
+  return latest;
+}
+
 std::string SiteList(const Settings& settings, Database& program, DateTime now) {
-  const Cursor sites =
-      program.Query(fmt::format("SELECT trim(SiteID) AS Site, MAX(StartTime) AS Heard FROM MsgLog WHERE Type = '{}' "
-                                "GROUP BY Site ORDER BY Heard DESC, Site",
-                                kLogHeartbeat));
+  const auto sites = LatestHeartbeats(program);
   if (sites.empty()) {
     return fmt::format(
         "The replication status as at {} is as follows:\r \r"
@@ -53,11 +67,10 @@ std::string SiteList(const Settings& settings, Database& program, DateTime now) 
   }
 
   std::string list = fmt::format("Latest site replication times as at {} are as follows:\r{}", now.Shown(), kGap);
-  for (const Row& site : sites) {
-    const DateTime heard = site.Moment("Heard");
-    const Age age = AgeOf(now - heard);
+  for (const MsgLogRow& site : sites) {
+    const Age age = AgeOf(now - site.StartTime);
     if (settings.HeartbeatExpiry > 0 && age.days > settings.HeartbeatExpiry) continue;
-    list += fmt::format("{}\t\t{}\t\t{}\r \r", PAT(site.Text("Site"), 4), heard.Shown(), InWords(age));
+    list += fmt::format("{}\t\t{}\t\t{}\r \r", PAT(site.SiteID, 4), site.StartTime.Shown(), InWords(age));
   }
   return list;
 }

@@ -97,7 +97,7 @@ TEST(Schema, ACycleNeverScansTheLogsOrTheQueue) {
        {"(SELECT max(HOMsgNumber) FROM ActionMsg)", "ActionMsg_HOMsgNumber"},
        {"MsgLog WHERE Type = ? AND SiteID = ? AND RepMsg = ?", "MsgLog_MsgLogID"},
        {"(SELECT max(StopTime) FROM MsgLog WHERE Type = ? AND SiteID = ?)", "MsgLog_LastStop"},
-       {"(SELECT max(StartTime) FROM MsgLog WHERE Type = ? AND SiteID = ?)", "MsgLog_LastStart"},
+       {"MsgLog WHERE Type = ? AND SiteID < ? ORDER BY SiteID DESC, StartTime DESC", "MsgLog_LastStart"},
        {"TableLog WHERE RepMsg = ? AND SiteID = ? ORDER BY LogNo", "TableLog_RepMsg"},
        {"ReconData WHERE MsgRepID = ?", "ReconData_ReconID"}});
 }
