@@ -45,7 +45,8 @@ std::function<void(const std::exception&)> LogErrors(Replication& replication, s
 }
 
 void RecordSiteError(Replication& replication, Link& link, const Outcome& outcome, const ErrorContext& context) {
-  const ActionMsgRow failure = Describe(outcome, {"", "ERROR", "Err 01: ", "Err 02: "});
+  ActionMsgRow failure = Describe(outcome, {"", "ERROR", "Err 01: ", "Err 02: "});
+  if (!outcome.stop) failure.Note += fmt::format(" UpdateForError {}", __LINE__);
   link.schedule.Failed(replication.Now(), failure.MsgSubType, failure.Note);
   Write(replication, failure, context);
 }

@@ -65,7 +65,7 @@ int CalcISOdifference(std::string_view first, std::string_view second) {
 }
 
 Date JulDate(std::string_view code, Date today) {
-  switch (code.size()) {
+  switch (Trim(code).empty() ? 0 : code.size()) {
     case 3:
       return DayOf(Read(fmt::format("{:04}{}", YearOf(today), code)));
     case 5:

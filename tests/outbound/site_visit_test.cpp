@@ -64,7 +64,7 @@ TEST(SiteVisit, PullsRunUnderAMessageNumberAndTheirFailureIsTheLinks) {
 
   sender.pulls = [](const Link&, Database&, int64_t) { throw std::runtime_error("broken"); };
   sender.Visit();
-  EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: Err 01: broken"));
+  EXPECT_THAT(sender.Errors(), ElementsAre(StartsWith("ERROR: Err 01: broken UpdateForError ")));
   EXPECT_THAT(sender.SentMessages(), SizeIs(3));
 }
 

@@ -26,8 +26,8 @@ TEST(IsoDate, EveryDayComesBackFromItsCode) {
 
 TEST(IsoDate, ShortCodesAreCompletedAndOthersGiveNewYearsDay) {
   const std::pair<const char*, const char*> cases[] = {
-      {"232", "20180605"},   {"20535", "20210101"}, {"59011", "20581230"},
-      {"60011", "19600104"}, {"", "20180101"},      {"201823", "20180101"},
+      {"232", "20180605"}, {"20535", "20210101"},  {"59011", "20581230"},   {"60011", "19600104"},
+      {"", "20180101"},    {"201823", "20180101"}, {"       ", "20180101"},
   };
   for (const auto& [code, day] : cases) EXPECT_EQ(ISOtoKNZDataDate(code, kToday), day) << code;
 }
