@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string_view>
@@ -126,6 +127,7 @@ std::string Deliver(std::string_view message, const MailAccount& account, const 
   curl_easy_setopt(curl, CURLOPT_URL, fmt::format("smtp://{}", Trim(account.host)).c_str());
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  if (const char* authorities = std::getenv("SSL_CERT_FILE")) curl_easy_setopt(curl, CURLOPT_CAINFO, authorities);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(account.timeout.count()));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);

@@ -22,7 +22,7 @@ struct Email {
 };
 
 // Empty when the server has taken the mail for every recipient; otherwise the reason. When the server offers STARTTLS
-// it is used, and the server's certificate is verified.
+// it is used, and the server's certificate is verified as HttpClient verifies one.
 [[nodiscard]] std::string SendSMTPEmail(const Email& email, const MailAccount& account);
 
 }  // namespace tandrel

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "support/mail_server.h"
 #include "support/temp_folder.h"
 
@@ -68,17 +70,25 @@ TEST(Mail, LogsOnWithTheAccountsPassword) {
   EXPECT_EQ(SendSMTPEmail(kEmail, account), "");
 }
 
-TEST(Mail, StartsTlsWhenOfferedAndDistrustsAnUnknownCertificate) {
+TEST(Mail, GoesOverTlsOnlyToAServerWhoseCertificateIsTrusted) {
   const TempFolder folder;
   const std::string pem = folder / "server.pem";
   ASSERT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "ed25519", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
                         pem, "-out", pem})
                 .status,
             0);
-  const MailServer server({.certificate = pem});
+  const MailServer server({.logon = "site:secret", .certificate = pem});
+  MailAccount account = AccountAt(server.Host());
+  account.user_name = "site";
+  account.password = "secret";
 
-  EXPECT_THAT(SendSMTPEmail(kEmail, AccountAt(server.Host())), HasSubstr("certificate"));
+  EXPECT_THAT(SendSMTPEmail(kEmail, account), HasSubstr("certificate"));
   EXPECT_EQ(server.Received(), "");
+
+  setenv("SSL_CERT_FILE", pem.c_str(), true);
+  EXPECT_EQ(SendSMTPEmail(kEmail, account), "");
+  unsetenv("SSL_CERT_FILE");
+  EXPECT_THAT(server.Received(), EndsWith("All is well.\r\n"));
 }
 
 TEST(Mail, MailThatWasNotTakenGivesTheReason) {

@@ -37,7 +37,7 @@ if certificate:
 
 def session():
     return SMTP(Keeper(), hostname='localhost', tls_context=tls, authenticator=check, auth_required=bool(logon),
-                auth_require_tls=False)
+                auth_require_tls=False, require_starttls=bool(tls))
 
 async def serve():
     server = await asyncio.get_running_loop().create_server(session, '127.0.0.1', 0)

@@ -10,7 +10,7 @@ namespace tandrel {
 
 struct MailServerOptions {
   std::string logon = {};        // "user:password" makes it insist on that logon.
-  std::string certificate = {};  // A file with a key and its certificate makes it offer STARTTLS.
+  std::string certificate = {};  // A file with a key and its certificate makes it insist on STARTTLS.
 };
 
 // It refuses every recipient whose address begins with "nobody".
