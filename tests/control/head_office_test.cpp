@@ -1,5 +1,7 @@
 // The poll and the heartbeats, against a head office's real web service.
 #include "model/logs.h"
+#include "platform/soap.h"
+#include "protocol/web_service_contract.h"
 #include "support/test_controller.h"
 #include "support/test_web_service.h"
 
@@ -97,6 +99,59 @@ TEST_F(HeadOfficeTest, EachFailureOfAPollIsRecorded) {
     form.Cycle();
     EXPECT_THAT(LastError(), testing::StartsWith("CS01/" + error));
   }
+  EXPECT_THAT(Stored(), IsEmpty());
+}
+
+// A web service that gives every call the same answer.
+class LyingService {
+ public:
+  explicit LyingService(std::string answer) : answer_(std::move(answer)) {}
+  std::string Address() const { return LocalServiceAddress(server_.port()); }
+
+ private:
+  HttpResponse Answer(const HttpRequest& request) const {
+    if (request.method == "GET") return {HttpStatus::kOk, WriteWsdl(ReplicationContract(), Address())};
+    return {HttpStatus::kOk, WriteSoapAnswer(kServiceNamespace, kServerSaveRep, answer_)};
+  }
+
+  const std::string answer_;
+  HttpServer server_{{"127.0.0.1", 0, kMaxXmlBytes, 90s}, [this](HttpRequest& request) { return Answer(request); }};
+};
+
+TEST_F(HeadOfficeTest, NothingIsStoredFromAnAnswerThatMakesNoSense) {
+  const auto row = [](std::string fields) { return "<TandrelData><row>" + fields + "</row></TandrelData>"; };
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "Invalid Return XML"},
+      {"<html>Gateway</html>", "Zero Return Records"},
+      {"<TandrelData/>", "Zero Return Records"},
+      {row("<recordtype>RECPRC</recordtype><recordid/><note>1</note>"), "Invalid Return Status"},
+      {row("<pallet>1</pallet>"), "Invalid Return Cursor"},
+      {row("<recordnum>7</recordnum><msgsubtype>REPTFROUT</msgsubtype><homsgnumber/>"),
+       "? SubType: REPTFROUT, HORecNo.7, QtyMsgRecs:1"},
+      {row("<recordnum>seven</recordnum><msgsubtype>MDATOUT</msgsubtype><homsgnumber/>"), "Error Saving ActionMsg"},
+  };
+  TestController form(site);
+  for (const auto& [answer, text] : cases) {
+    const LyingService liar(answer);
+    site.program().Execute("UPDATE WebService SET WsdlAddress = ?", liar.Address());
+    form.Cycle();
+    EXPECT_EQ(LastError(), "CS01/PLSTOPPOLL/PL" + text);
+  }
+  EXPECT_THAT(Stored(), IsEmpty());
+}
+
+TEST_F(HeadOfficeTest, MissingKeyFileIsNamedInTheLogOfTheSideThatLacksIt) {
+  Post({.MsgSubType = "MDATOUT"});
+  TestController form(site);
+  const std::string key_there = head_office.installation.data_dir + kKeyFileName;
+  std::filesystem::remove(key_there);
+  form.Cycle();
+  EXPECT_THAT(head_office.Rows<ErrorMainRow>().at(0).ErrorNote, testing::HasSubstr(key_there));
+
+  const std::string key_here = site.installation.data_dir + kKeyFileName;
+  std::filesystem::remove(key_here);
+  form.Cycle();
+  EXPECT_THAT(site.Rows<ErrorLogRow>().at(0).ErrMsg, testing::HasSubstr(key_here));
   EXPECT_THAT(Stored(), IsEmpty());
 }
 

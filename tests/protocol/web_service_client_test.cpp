@@ -1,6 +1,7 @@
 #include "protocol/web_service_client.h"
 
 #include <fmt/format.h>
+#include <libdeflate.h>
 
 #include <cstdlib>
 
@@ -92,6 +93,14 @@ TEST_F(WebServiceClientTest, FailedCallIsAnsweredWithTwoRecords) {
     EXPECT_EQ(ReadReply(client_.WriteHeartbeat(SetupXml())).records.records(), expected);
   }
   EXPECT_EQ(destination_.Count("PCS"), 0);
+}
+
+// Sent on without its data, the group would be answered as a success.
+TEST_F(WebServiceClientTest, ZipThatFailsIsAFailedCall) {
+  libdeflate_set_memory_allocator([](size_t) -> void* { return nullptr; }, std::free);
+  const std::string outcome = SendPallet(service_.Endpoint(true));
+  libdeflate_set_memory_allocator(std::malloc, std::free);
+  EXPECT_EQ(outcome, "WEBCAL UNKNOWN ERROR; STATUS FAIL");
 }
 
 TEST_F(WebServiceClientTest, WindowsArePumpedWhileItWaitsAndQuittingGivesUp) {
