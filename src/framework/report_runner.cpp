@@ -12,6 +12,7 @@
 #include "framework/qt_text.h"
 #include "framework/report_pages.h"
 #include "framework/report_preview.h"
+#include "platform/app_name.h"
 #include "platform/error.h"
 #include "platform/files.h"
 

@@ -386,7 +386,7 @@ CREATE TABLE ErrorMain (
   RepTable    CHAR(20) NOT NULL DEFAULT '',
   GroupNo     INTEGER NOT NULL DEFAULT 0,
   Type        CHAR(10) NOT NULL DEFAULT '',
-  ErrorNote   CHAR(100) NOT NULL DEFAULT '',
+  ErrorNote   CHAR(254) NOT NULL DEFAULT '',
   ErrorTime   DATETIME NOT NULL DEFAULT ''
 );
 CREATE INDEX ErrorMain_ErrorTime ON ErrorMain (ErrorTime);
