@@ -4,11 +4,12 @@
 
 #include <algorithm>
 
-#include "inbound/answers.h"
 #include "model/counters.h"
 #include "model/packhouse.h"
+#include "platform/shared_table.h"
 #include "protocol/row_copier.h"
 #include "protocol/travelling_rows.h"
+#include "replication/outcome.h"
 
 namespace tandrel {
 namespace {
@@ -42,8 +43,9 @@ const PostRule& PostRuleOf(std::string_view rep_table) {
       {.table = "PRUNMASTER", .forced = {{"RepBatch", kPulled}}},
   };
   const auto rule = std::ranges::find(rules, rep_table, &PostRule::table);
-  if (rule == std::end(rules))
+  if (rule == std::end(rules)) {
     throw Error(ErrorNumber::kInvalidArgument, fmt::format("{} is never pulled.", rep_table));
+  }
   return *rule;
 }
 
@@ -58,9 +60,8 @@ RowCopier MakeCopier(const Table& table, const Layout& incoming, const PostRule&
   return RowCopier(table, incoming, copying, forced);
 }
 
-Table OpenOrStop(Database& packhouse, std::string_view table, const std::string& text) {
-  if (!packhouse.HasTable(table)) throw StopSite(text);
-  return Table(packhouse, table);
+SharedTable OpenOrStop(Database& packhouse, std::string_view table, const std::string& text) {
+  return OrStop(StopSite(text), [&] { return SharedTable(packhouse, table); });
 }
 
 // Makes a stand-in for each pack run that the site has never heard of, from the first pallet line that names it.
@@ -68,21 +69,21 @@ class PackRuns {
  public:
   PackRuns(const Installation& installation, Database& packhouse, const Layout& lines)
       : system_id_(installation.licensee.SystemID),
-        packhouse_(packhouse),
-        copier_(MakeCopier(installation.clock, packhouse, lines)) {}
+        counters_(OpenOrStop(packhouse, "TransNum", "Unable Open Dest TransNum")),
+        pack_runs_(OpenOrStop(packhouse, "PACKRUN", "Unable Open Dest PackRuns")),
+        copier_(pack_runs_, lines, {.key = "PackRun"}, OwnFields(installation.clock, packhouse)) {}
 
   void AddUnlessKnown(const Row& line) {
     if (line.Text("RecordType") != "GS" || copier_.Find(line)) return;
-    const int64_t number = NextDestTrans(packhouse_, "PACKRUN");
+    const int64_t number = NextDestTrans(counters_.database(), "PACKRUN");
     copier_.Override("TransNo", number);
     copier_.Override("RepTransID", fmt::format("{}-{}", system_id_, number));
     copier_.Insert(line);
   }
 
  private:
-  static RowCopier MakeCopier(Clock& clock, Database& packhouse, const Layout& lines) {
-    OpenOrStop(packhouse, "TransNum", "Unable Open Dest TransNum");
-    const Table pack_runs = OpenOrStop(packhouse, "PACKRUN", "Unable Open Dest PackRuns");
+  // Those that a stand-in does not take from its line.
+  static Fields OwnFields(Clock& clock, Database& packhouse) {
     const PackhouseSystem system =
         OrStop(StopSite("Unable Open Dest System for Check Class"), [&] { return ReadPackhouseSystem(packhouse); });
 
@@ -97,11 +98,12 @@ class PackRuns {
                   {"Structure", "P"}};
     own.Set(TimeStamps(clock));
     if (system.PackRunNeedClass != 1) own.Set("Class", "");
-    return RowCopier(pack_runs, lines, {.key = "PackRun"}, own);
+    return own;
   }
 
   std::string system_id_;
-  Database& packhouse_;
+  SharedTable counters_;
+  SharedTable pack_runs_;
   RowCopier copier_;
 };
 
@@ -121,7 +123,7 @@ void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pa
 void PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
                     const Cursor& rows, std::string_view receiving_site) {
   const PostRule& rule = PostRuleOf(rep_table);
-  const Table table = OpenOrStop(packhouse, PackhouseTableOf(rep_table), "Unable Open Dest Varo DBC");
+  const SharedTable table = OpenOrStop(packhouse, PackhouseTableOf(rep_table), "Unable Open Dest Varo DBC");
   if (rows.empty()) return;
   RowCopier copier = MakeCopier(table, rows.layout(), rule, receiving_site);
   std::optional<PackRuns> pack_runs;

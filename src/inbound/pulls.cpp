@@ -6,6 +6,7 @@
 
 #include "inbound/answers.h"
 #include "inbound/posting.h"
+#include "platform/shared_table.h"
 #include "platform/text.h"
 
 namespace tandrel {
@@ -50,8 +51,10 @@ int64_t LastLogNumber(Database& packhouse, const LoggedTable& table, const Link&
   const std::string query =
       fmt::format("SELECT {0} FROM {1} WHERE ? OR rtrim(substr(RepTransID, 1, 4)) IS NOT ? ORDER BY {0} DESC LIMIT 1",
                   table.log_number, table.name);
-  return OrStop(StopSite("Unable Get PSR Last LogNum"),
-                [&] { return packhouse.QueryInteger(query, table.own_rows_count, link.site.SystemID); });
+  return OrStop(StopSite("Unable Get PSR Last LogNum"), [&] {
+    const SharedTable open(packhouse, table.name);
+    return packhouse.QueryInteger(query, table.own_rows_count, link.site.SystemID);
+  });
 }
 
 void PullNewRows(Replication& replication, const Link& link, Database& packhouse, const LoggedTable& table,
@@ -92,7 +95,8 @@ class MasterPackRunPull {
     Show("Create Setup cursor");
     Pages pages(replication_, link, kMasterTable, message_number);
     Show("Open Packrun Master table");
-    if (!packhouse_.HasTable(kMasterTable)) throw StopSite("Unable open Master PRun table");
+    const SharedTable masters =
+        OrStop(StopSite("Unable open Master PRun table"), [&] { return SharedTable(packhouse_, kMasterTable); });
     while (PullPage(pages)) continue;
     Show({});
   }

@@ -4,6 +4,7 @@
 
 #include "outbound/own_rows.h"
 #include "outbound/table_send.h"
+#include "platform/shared_table.h"
 #include "protocol/file_client.h"
 #include "protocol/travelling_rows.h"
 #include "replication/error_recording.h"
@@ -130,7 +131,7 @@ class ForcedSend {
   }
 
   bool FindPallets(Database& packhouse) {
-    OrStop(StopSite("Unable open PCS for TfrPCS"), [&] { return Table(packhouse, "PCS"); });
+    OrStop(StopSite("Unable open PCS for TfrPCS"), [&] { return SharedTable(packhouse, "PCS"); });
     pallets_ = OrStop(StopSite("Unable subquery PCS for csrTfrPCS"),
                       [&] { return TransferPallets(packhouse, task_.MsgFrom, task_.Reference); });
     return !pallets_.empty();

@@ -6,6 +6,7 @@
 
 #include "model/packhouse.h"
 #include "outbound/group_send.h"
+#include "platform/shared_table.h"
 #include "protocol/receive_rules.h"
 #include "protocol/travelling_rows.h"
 
@@ -83,10 +84,8 @@ class TableSend {
   }
 
   void OpenTables() {
-    OrStop(TableFault("Unable open table (busy?) " + plan_.table), [&] {
-      source_.emplace(message_.packhouse, PackhouseTableOf(plan_.table));
-      use_ = message_.packhouse.UseTable(source_->name(), Use::kShared);
-    });
+    OrStop(TableFault("Unable open table (busy?) " + plan_.table),
+           [&] { source_.emplace(message_.packhouse, PackhouseTableOf(plan_.table)); });
     if (plan_.join.table.empty()) return;
     OrStop(TableFault(fmt::format("Unable to open join table {}", plan_.join.alias)),
            [&] { return Table(message_.packhouse, plan_.join.table); });
@@ -206,8 +205,7 @@ class TableSend {
   const DateTime began_ = replication_.Now();
   TableLogRow log_;
   std::optional<TableLogRow> stored_log_;
-  std::optional<Table> source_;
-  UseLock use_;
+  std::optional<SharedTable> source_;
   bool first_pass_ = true;
 };
 

@@ -16,8 +16,7 @@ bool ReadsAsPathOrSql(std::string_view name) {
 }  // namespace
 
 OpenTable::OpenTable(Database& database, std::string_view name, const Refusal& refusal)
-    : Table(RefuseOnError(refusal, [&] { return Table(database, name); })),
-      use_(RefuseOnError(refusal, [&] { return database.UseTable(name, Use::kShared); })) {}
+    : SharedTable(RefuseOnError(refusal, [&] { return SharedTable(database, name); })) {}
 
 void GroupTally::Reject(const Row& row, std::string_view key_field, const RowFault& fault) {
   rejected.push_back({row.Has(key_field) ? std::string(TrimRight(row.Text(key_field))) : "", fault});

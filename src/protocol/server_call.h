@@ -8,7 +8,7 @@
 
 #include "model/network.h"
 #include "model/settings.h"
-#include "platform/table.h"
+#include "platform/shared_table.h"
 #include "protocol/return_records.h"
 #include "protocol/server_save_rep.h"
 #include "protocol/server_setup.h"
@@ -39,14 +39,10 @@ auto RefuseOnError(const Refusal& refusal, const std::invocable auto& step) {
   }
 }
 
-// A table of which nobody can take exclusive use meanwhile.
-class OpenTable : public Table {
+class OpenTable : public SharedTable {
  public:
   // Throws the refusal when the table is missing or in exclusive use.
   OpenTable(Database& database, std::string_view name, const Refusal& refusal);
-
- private:
-  UseLock use_;
 };
 
 // How a row failed: as the answer says it, and as ErrorRecords does.

@@ -32,9 +32,7 @@ Replication::Replication(Installation& running)
       recheck_delay(running.licensee.RecheckDelay),
       local_client_(std::make_unique<LocalClient>(running)),
       web_client_(std::make_unique<WebServiceClient>(running)) {
-  for (const std::string_view name : kOpenTables) {
-    open_tables_.push_back(program.UseTable(Table(program, name).name(), Use::kShared));
-  }
+  for (const std::string_view name : kOpenTables) open_tables_.emplace_back(program, name);
   links = LoadLinks(program);
 }
 

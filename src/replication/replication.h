@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/action_msg.h"
+#include "platform/shared_table.h"
 #include "protocol/return_records.h"
 #include "protocol/transport_client.h"
 #include "replication/link.h"
@@ -80,7 +81,7 @@ class Replication {
  private:
   bool MustStop() const { return user_cancel || installation.person.IsQuitting(); }
 
-  std::vector<UseLock> open_tables_;
+  std::vector<SharedTable> open_tables_;
   std::unique_ptr<TransportClient> local_client_;
   std::unique_ptr<WebServiceClient> web_client_;
 };

@@ -126,8 +126,12 @@ TEST_F(PostingTest, FailingRowKeepsThoseBeforeItAndTakesNoneAfterIt) {
   EXPECT_THAT(site.Texts("PACKRUN", "PackRun"), ElementsAre("1", "2", "3", "4", "5"));
 }
 
-TEST_F(PostingTest, MissingTableStopsTheSite) {
+TEST_F(PostingTest, TableThatIsMissingOrInExclusiveUseStopsTheSite) {
   source.Add("PCS");
+  {
+    const UseLock alone = site.database().UseTable("PACKRUN", Use::kExclusive);
+    EXPECT_THAT([&] { Post("PCS"); }, testing::ThrowsMessage<Stop>(testing::StrEq("Unable Open Dest PackRuns")));
+  }
   const std::pair<std::string, const char*> cases[] = {{"System", "Unable Open Dest System for Check Class"},
                                                        {"PACKRUN", "Unable Open Dest PackRuns"},
                                                        {"TransNum", "Unable Open Dest TransNum"},
