@@ -13,7 +13,8 @@ namespace {
 
 bool Confirmed(Operator& person, std::string_view question) { return person.Msg(question, MB_YN_Y, MB_CONF) == IDYES; }
 
-void StartEdiClient(const Installation& installation) {
+// False when the client is not in the folder that is set for it.
+bool StartEdiClient(const Installation& installation) {
   const std::string folder = FolderPath(installation.computer.EdiClientPath);
   const std::string program = folder + "EDICLIENT.EXE";
   const std::string profile(Trim(installation.computer.EdiClientProfile));
@@ -24,6 +25,7 @@ void StartEdiClient(const Installation& installation) {
         MB_EXCL, MB_NOTE);
   } else if (!FileExists(program)) {
     installation.person.Msg("EDICLIENT.EXE is Not found in " + folder);
+    return false;
   } else {
     try {
       StartProgram(program, profile.empty() ? std::vector<std::string>() : std::vector<std::string>{"0", "0", profile});
@@ -31,6 +33,7 @@ void StartEdiClient(const Installation& installation) {
       ReportFailure(installation, error, "ManPltTfrCreate");
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -49,15 +52,15 @@ void ManPltTfrCreate(Replication& replication, size_t task_index) {
   }
 
   const Outcome outcome = RepTfrOut(replication, task);
-  GetMsgTasks(replication, kPalletTransferOut);
   if (!outcome.Clean()) {
     person.Msg(fmt::format("Errors have occurred while creating the transfer file:\n\n{}\n\n"
                            "Please create it again if the transfer is still listed.",
                            outcome.Reason()),
                MB_STOP, MB_NOTE);
   } else if (Confirmed(person, "Do you want to start EDI Client to transfer this file now?")) {
-    StartEdiClient(replication.installation);
+    if (!StartEdiClient(replication.installation)) return;
   }
+  GetMsgTasks(replication, kPalletTransferOut);
 }
 
 }  // namespace tandrel

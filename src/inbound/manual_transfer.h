@@ -1,5 +1,5 @@
 // Pallet transfers as files, for sites without a working link. The EDI client carries the archives between them.
-// Both commands tell the operator of every failure, and reload the list of outgoing transfers.
+// Both commands tell the operator of every failure, and reload the list of outgoing transfers at their end.
 #pragma once
 
 #include <cstddef>

@@ -77,8 +77,9 @@ struct ManualTransferTest : testing::Test {
     EXPECT_THAT(sender.LastBox(), HasSubstr(reason));
     EXPECT_TRUE(Reloaded(sender.world, task).ActionComplete.IsBlank());
     EXPECT_THAT(Files(sender.folders.out), IsEmpty());
-    for (const auto table : kArchivedTables)
+    for (const auto table : kArchivedTables) {
       EXPECT_EQ(sender.packhouse.Count(table, "WHERE RepBatch <> 0"), 0) << table;
+    }
   }
 
   void ExpectWholeTransferByFile() {
@@ -99,8 +100,9 @@ TEST_F(ManualTransferTest, LargeTransferSurvivesTheTripByFile) {
   ExpectWholeTransferByFile();
 
   EXPECT_THAT(Files(receiver.folders.archive_in), ElementsAre("REPTFROUT_T00042.HILL.RIVR.20180605100000.zip"));
-  for (const auto& folder : {post.path(), sender.folders.work, receiver.folders.work})
+  for (const auto& folder : {post.path(), sender.folders.work, receiver.folders.work}) {
     EXPECT_THAT(Files(folder), IsEmpty());
+  }
   const ActionMsgRow made = receiver.world.Rows<ActionMsgRow>().at(0);
   EXPECT_TRUE(made.RevRepComplete);
   EXPECT_THAT((std::vector{made.MsgSubType, made.MsgFrom, made.MsgTo, made.MsgFromID, made.Reference, made.CSRefID}),
@@ -216,6 +218,19 @@ TEST_F(ManualTransferTest, EdiClientIsStartedWithoutAShell) {
     EXPECT_EQ(ReadFile(told), arguments);
     fs::remove(told);
   }
+}
+
+TEST_F(ManualTransferTest, CreatedTransferLeavesTheListUnlessTheEdiClientWasMissing) {
+  LoadOutPallets(sender.packhouse, 1, 1);
+  sender.world.installation.computer.EdiClientPath = post.path();
+  TestController form(sender.world);
+  for (const Answer start_client : {IDYES, IDNO}) {
+    sender.world.person.answers = {IDYES, start_client};
+    form->CreateManualTransfer(0);
+    EXPECT_EQ(form->state().tasks.size(), start_client == IDYES ? 1u : 0u);
+  }
+  EXPECT_EQ(Receive(Carry()), kImported);
+  EXPECT_EQ(Contents(receiver.packhouse), Contents(sender.packhouse));
 }
 
 TEST_F(ManualTransferTest, ImportTakesOnlyWhatItsOwnArchiveHolds) {
