@@ -2,9 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <span>
+
 #include "autoapply/central_step.h"
 #include "autoapply/hold_step.h"
-#include "platform/error.h"
 #include "shell/error_handlers.h"
 #include "shell/version.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 // The oldest packhouse product whose tables the engine knows.
 constexpr std::string_view kMinPackhouseVersion = "18.000";
+constexpr size_t kMostListed = 50;
 
 // A step failed: the short text is for the grid, the full one for the box below it.
 struct StepFailure {
@@ -20,46 +22,65 @@ struct StepFailure {
   std::string full_text;
 };
 
-void RunStep(std::string_view routine, const char* message, const auto& step) {
-  try {
-    step();
-  } catch (const std::exception& error) {
-    throw StepFailure{message, ErrorDetailText(error, routine)};
-  }
+// Runs the work, and describes its failure if it fails. The error behind a stop is added to the omissions.
+std::optional<std::string> FailureOf(std::string_view routine, std::vector<Omission>& omissions,
+                                     const std::function<void()>& work) {
+  std::string detail;
+  Outcome outcome{.on_error = [&](const std::exception& error) { detail = ErrorDetailText(error, routine); }};
+  if (outcome.Attempt(work)) return std::nullopt;
+  if (!outcome.stop) return detail;
+  if (outcome.error) omissions.push_back({outcome.stop->what(), *outcome.error});
+  return outcome.stop->what();
 }
 
 void CheckSystem(const PackhouseSystem& system) {
-  const auto refuse = [](std::string_view why, std::string_view detail) {
-    throw Error(ErrorNumber::kThrownText, fmt::format("{}{}", why, detail));
-  };
-  if (system.SysLock) refuse("AA-Src Varo Lock ", system.LockTime());
-  if (system.Version < kMinPackhouseVersion) refuse("AA-Varo Ver < ", kMinPackhouseVersion);
-  if (system.AutoApplyVersionMin > kAppVersion) refuse("AA-Varo Needs AA Ver >= ", system.AutoApplyVersionMin);
+  if (system.SysLock) throw StopSite("AA-Src Varo Lock " + system.LockTime());
+  if (system.Version < kMinPackhouseVersion) throw StopSite(fmt::format("AA-Varo Ver < {}", kMinPackhouseVersion));
+  if (system.AutoApplyVersionMin > kAppVersion) throw StopSite("AA-Varo Needs AA Ver >= " + system.AutoApplyVersionMin);
 }
 
-AutoApplyCounters ApplyAtSite(Replication& replication, const AutoApplySite& site) {
+AutoApplyCounters ApplyAtSite(Replication& replication, const AutoApplySite& site, std::vector<Omission>& omissions) {
   replication.SetStatus(fmt::format("AutoApply updating for {:9}...", site.SiteID));
-  if (replication.InScheduledBreak()) throw Error(ErrorNumber::kThrownText, "AA-Scheduled Break");
+  if (replication.InScheduledBreak()) throw StopSite("AA-Scheduled Break");
 
   Database packhouse =
-      OrFailWith("AA-Unable to open Varo database", [&] { return replication.OpenPackhouse(site.SystemPath); });
+      OrStop(StopSite("AA-Unable to open Varo database"), [&] { return replication.OpenPackhouse(site.SystemPath); });
   const PackhouseSystem system =
-      OrFailWith("AA-Unable Open Varo System DataVer", [&] { return ReadPackhouseSystem(packhouse); });
+      OrStop(StopSite("AA-Unable Open Varo System DataVer"), [&] { return ReadPackhouseSystem(packhouse); });
   CheckSystem(system);
 
-  SiteWork work{replication.installation, packhouse, system, LoadHoldLists(packhouse)};
+  SiteWork work{replication.installation, packhouse, omissions, system, LoadHoldLists(packhouse)};
   Pacer pacer(replication);
-  RunStep("ProcessAutoApplyHolds", "Process AutoApply Hold error", [&] { ProcessAutoApplyHolds(work, pacer); });
+  const auto run = [&](auto step, std::string_view routine, const char* message) {
+    if (const auto text = FailureOf(routine, omissions, [&] { step(work, pacer); })) throw StepFailure{message, *text};
+  };
+  run(ProcessAutoApplyHolds, "ProcessAutoApplyHolds", "Process AutoApply Hold error");
   if (replication.installation.licensee.UseCAP) {
     replication.SetStatus(fmt::format("CentralApply updating for {:9}...", site.SiteID));
-    RunStep("ProcessCentralApply", "Process CentralApply error", [&] { ProcessCentralApply(work, pacer); });
+    run(ProcessCentralApply, "ProcessCentralApply", "Process CentralApply error");
   }
   return work.counters;
+}
+
+void UpdateForSuccess(AutoApplySite& site, DateTime now, const AutoApplyCounters& did) {
+  site.Done(now, LastAction::kChecked);
+  site.ErrorStatus = fmt::format("{}:{}:{}:{}", did.QPSRStatusDone, did.QPSRStatusPCS, did.QPCS, did.QTrans);
+  site.CAPStatus = fmt::format("{}:{}:{}", did.QtyCAP, did.QtyCAPPCS, did.QtyCAPOK);
 }
 
 void UpdateForError(AutoApplySite& site, DateTime now, const StepFailure& failure) {
   site.Failed(now, "ERROR", failure.message);
   site.FullError = failure.full_text;
+}
+
+// One fault can fail every line of a pack run, so only the first few are spelled out.
+std::string Listed(std::span<const Omission> omissions, size_t most) {
+  std::vector<std::string> lines;
+  for (const auto& [subject, reason] : omissions.first(std::min(most, omissions.size()))) {
+    lines.push_back(subject + ": " + reason);
+  }
+  const std::string rest = omissions.size() > most ? fmt::format(" (and {} more)", omissions.size() - most) : "";
+  return fmt::format("{}{}", fmt::join(lines, "\n"), rest);
 }
 
 }  // namespace
@@ -93,18 +114,24 @@ void AutoApply::ProcessSiteShedule() {
 }
 
 void AutoApply::Visit(AutoApplySite& site) {
+  std::vector<Omission> omissions;
   try {
-    const AutoApplyCounters did = ApplyAtSite(replication_, site);
-    site.Done(replication_.Now(), LastAction::kChecked);
-    site.ErrorStatus = fmt::format("{}:{}:{}:{}", did.QPSRStatusDone, did.QPSRStatusPCS, did.QPCS, did.QTrans);
-    site.CAPStatus = fmt::format("{}:{}:{}", did.QtyCAP, did.QtyCAPPCS, did.QtyCAPOK);
+    AutoApplyCounters did;
+    const auto apply = [&] { did = ApplyAtSite(replication_, site, omissions); };
+    if (const auto text = FailureOf("ProcessSiteShedule", omissions, apply)) {
+      UpdateForError(site, replication_.Now(), {*text});
+    } else {
+      UpdateForSuccess(site, replication_.Now(), did);
+    }
   } catch (const Quitting&) {
     // The visit was neither good nor bad, so the site stays ready.
   } catch (const StepFailure& failure) {
     UpdateForError(site, replication_.Now(), failure);
-  } catch (const std::exception& error) {
-    UpdateForError(site, replication_.Now(), {ErrorDetailText(error, "ProcessSiteShedule")});
   }
+
+  site.NotDone = Listed(omissions, kMostListed);
+  if (omissions.empty()) return;
+  replication_.ShowNotice(fmt::format("AutoApply for {}: {}", site.SiteID, Listed(omissions, 1)));
 }
 
 }  // namespace tandrel

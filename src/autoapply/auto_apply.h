@@ -18,6 +18,7 @@ struct AutoApplySite : VisitSchedule {
   std::string SystemPath;  // folder of the packhouse database; empty when that cannot be found
   std::string CAPStatus;   // the counters of the central instructions
   std::string FullError;   // stays until the next failure
+  std::string NotDone;     // what the last visit could not do and why, one a line
 
   // A faulty site is never visited.
   bool IsFaulty() const { return SystemPath.empty(); }

@@ -38,8 +38,9 @@ class InstructionRun {
   bool SetupCMSCSRef(const Row& first_line) {
     const Indicator* indicator = instruction_.indicator;
     const std::string note = std::string(indicator ? indicator->header_note : "CMS H_INTL") + instruction_.ApplyID;
-    return work_.TryTransaction(
-        [&] { header_ = SetupCSRef(work_, day_, indicator ? indicator->header : kHoldHeader, first_line, note); });
+    return work_.TryTransaction(instruction_.Name() + " @ " + first_line.Text("Site"), [&] {
+      header_ = SetupCSRef(work_, day_, indicator ? indicator->header : kHoldHeader, first_line, note);
+    });
   }
 
   // Takes lines off the front until the block's time is over. False when it was rolled back for want of a summary's
@@ -113,9 +114,10 @@ class InstructionRun {
     try {
       Process(trans);
       return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
       // If the failure ended the block's transaction, the lines behind this one would be written without any.
       if (!work_.packhouse.InTransaction()) throw;
+      work_.omissions.push_back({instruction_.Name() + " PC " + trans.about.Text("Pallet"), error.what()});
       return false;
     }
   }
@@ -139,7 +141,7 @@ constexpr std::string_view kSameInstruction = "rowid = ? AND ApplyID = ?";
 void RecordDoneFlags(SiteWork& work, const Instruction& instruction, bool pallets_done) {
   const Fields flags{{"DonePackrun", true}, {"DonePCS", pallets_done}, {"DoneAll", pallets_done}};
   int64_t found = 0;
-  const bool saved = work.TryTransaction([&] {
+  const bool saved = work.TryTransaction(instruction.Name(), [&] {
     found = work.table("CentralApply").UpdateWhere(flags, kSameInstruction, instruction.rowid, instruction.ApplyID);
   });
   if (saved && found > 0 && pallets_done) ++work.counters.QtyCAPOK;
@@ -147,8 +149,12 @@ void RecordDoneFlags(SiteWork& work, const Instruction& instruction, bool pallet
 
 void Apply(SiteWork& work, Pacer& pacer, const DayReference& day, const Instruction& instruction) {
   ++work.counters.QtyCAP;
+  if (!instruction.obstacle.empty()) return work.omissions.push_back({instruction.Name(), instruction.obstacle});
+  if (instruction.AsksForNothing()) {
+    work.omissions.push_back({instruction.Name(), "Closed without a change: unknown action " + instruction.SetToValue});
+  }
   if (instruction.sets_priority) {
-    OrFailWith("Unable to update packrun:" + instruction.Packrun, [&] { SavePackRunLOP(work, instruction); });
+    OrStop(StopSite("Unable to update packrun:" + instruction.Packrun), [&] { SavePackRunLOP(work, instruction); });
   }
   RecordDoneFlags(work, instruction, InstructionRun(work, pacer, day, instruction).ApplyToPallets());
   pacer.PauseAfterRecord("Pausing between CAP instructions... ");
@@ -161,7 +167,7 @@ void ProcessCentralApply(SiteWork& work, Pacer& pacer) {
       {"PCS", "PackRun", "PackrunSize", "CentralApply", "CSRef", "Trans", "HoldInt", "LoadoutStatus", "LOPTrans"},
       "Unable Open Varo Tables");
   work.holds.internal = LoadInternalHolds(work.packhouse);
-  const Cursor open = OrFailWith("Unable Query CentralApply", [&] {
+  const Cursor open = OrStop(StopSite("Unable Query CentralApply"), [&] {
     return work.table("CentralApply").Select("WHERE DoneAll IS NOT 1 ORDER BY ApplyLogID, rowid");
   });
 

@@ -7,7 +7,6 @@
 #include "autoapply/pallet.h"
 #include "autoapply/reference_header.h"
 #include "autoapply/selection.h"
-#include "platform/error.h"
 #include "platform/text.h"
 
 namespace tandrel {
@@ -42,18 +41,17 @@ std::vector<OpenStatus> ReadOpenStatuses(const SiteWork& work) {
   return open;
 }
 
-// Without these lists the statuses would be marked done with nothing held.
+// Without these lists no hold could be set.
 void CheckHoldLists(const HoldLists& lists, const std::vector<OpenStatus>& open) {
   for (const PsrBlockHold& hold : kPsrBlockHolds) {
     if (IsPosition(kBlock, lists.HoldCharPos(kBlock, hold.code))) continue;
-    throw Error(ErrorNumber::kThrownText,
-                fmt::format("AA-HoldBlok gives no position for the block code {}", hold.code));
+    throw StopSite(fmt::format("AA-HoldBlok gives no position for the block code {}", hold.code));
   }
   const auto holds_a_market = [](const OpenStatus& status) {
     return PsrHolds::AskedBy(status.row).market != NoHolds(kMarket);
   };
   if (lists.key_areas.empty() && std::ranges::any_of(open, holds_a_market)) {
-    throw Error(ErrorNumber::kThrownText, "AA-HoldArea has no key market area");
+    throw StopSite("AA-HoldArea has no key market area");
   }
 }
 
@@ -74,6 +72,8 @@ std::vector<HoldChange> ChangesFor(const HoldLists& lists, const Row& line, cons
   }
   return changes;
 }
+
+std::string NameOf(const Row& status) { return fmt::format("PSR {}", Trim(status.Text("PSRStatus"))); }
 
 class HoldStep {
  public:
@@ -102,13 +102,18 @@ class HoldStep {
   Result ApplyToChild(const Row& status, std::string_view master, std::string_view child) {
     ++work_.counters.QPSRStatusDone;
     const bool pack_run_follows = !work_.system.PSRUseGrNote && work_.system.PSRUpdatePRunHolds;
-    bool failed = pack_run_follows && !work_.TryTransaction([&] { UpdatePackRun(status, child); });
+    const std::string subject = fmt::format("{} pack run {}", NameOf(status), child);
+    bool failed = pack_run_follows && !work_.TryTransaction(subject, [&] { UpdatePackRun(status, child); });
 
-    LinesBySite<PsrLine> sites;
-    try {
-      sites = CheckForPSRPallets(work_, status, master, child);
-    } catch (const std::exception&) {
+    PsrSelection selection;
+    if (!work_.Try(subject, [&] { selection = CheckForPSRPallets(work_, status, master, child); })) {
       return {.failed = true};
+    }
+    const auto& [sites, unnamed] = selection;
+    if (!unnamed.empty()) {
+      work_.omissions.push_back(
+          {subject, fmt::format("HoldArea has no key market area for position {}", fmt::join(unnamed, ", "))});
+      failed = true;
     }
     if (!sites.empty()) ++work_.counters.QPSRStatusPCS;
     for (const auto& lines : sites) failed |= !ApplyToLines(status, lines);
@@ -136,15 +141,16 @@ class HoldStep {
   // The lines of one site, each in a transaction of its own. False when one of them failed.
   bool ApplyToLines(const Row& status, const std::vector<PsrLine>& lines) {
     const Row header = SetupCSRef(work_, day_, kHoldHeader, lines.front());
-    const std::string where = fmt::format("PSR {} @ {:4}", Trim(status.Text("PSRStatus")), lines.front().Text("Site"));
+    const std::string where = fmt::format("{} @ {:4}", NameOf(status), lines.front().Text("Site"));
     bool all_saved = true;
     bool block_ended = false;
     pacer_.StartBlock();
     for (const PsrLine& line : lines) {
       if (block_ended && pacer_.BlockIsOver()) pacer_.PauseBetweenBlocks(where + " Pausing...");
-      pacer_.SetStatus(where + " PC " + line.Text("Pallet"));
+      const std::string subject = where + " PC " + line.Text("Pallet");
+      pacer_.SetStatus(subject);
       ++work_.counters.QPCS;
-      const bool saved = work_.TryTransaction([&] { SaveAutoPSRCMATrans(status, header, line); });
+      const bool saved = work_.TryTransaction(subject, [&] { SaveAutoPSRCMATrans(status, header, line); });
       all_saved &= saved;
       block_ended = !saved || pacer_.BlockIsOver();
       pacer_.PauseAfterPallet();
@@ -173,7 +179,7 @@ class HoldStep {
   void Complete(const Row& as_read, bool had_lines) const {
     const bool own = TrimRight(Left(as_read.Text("RepTransID"), 4)) == work_.system.SystemID;
     if (own && (had_lines || !HasExpired(as_read))) return;
-    work_.TryTransaction([&] {
+    work_.TryTransaction(NameOf(as_read), [&] {
       const auto status = FindAgain(as_read);
       if (status && (own ? HasExpired(*status) : IsSameVersion(*status, as_read))) {
         work_.table("PSRStatus").Update(status->rowid(), {{"AutoDone", true}});

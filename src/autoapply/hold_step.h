@@ -6,8 +6,8 @@
 
 namespace tandrel {
 
-// A line or a pack run that fails is left as it was, and keeps its status open for the next visit. This throws only
-// when the step as a whole cannot go on.
+// A line or a pack run that fails is left as it was, is noted as an omission and keeps its status open for the next
+// visit. This throws only when the step as a whole cannot go on.
 void ProcessAutoApplyHolds(SiteWork& work, Pacer& pacer);
 
 }  // namespace tandrel

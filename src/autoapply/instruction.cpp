@@ -1,8 +1,8 @@
 #include "autoapply/instruction.h"
 
 #include "autoapply/indicators.h"
-#include "platform/error.h"
 #include "platform/text.h"
+#include "replication/outcome.h"
 
 namespace tandrel {
 namespace {
@@ -41,13 +41,21 @@ Instruction::Instruction(CentralApplyRow row, const HoldLists& lists)
   for (const Indicator& candidate : kIndicators) {
     if (candidate.apply_type == type) indicator = &candidate;
   }
-  if (type != "H_INTL") return;
+  if (type == "H_INTL") {
+    ReadInternalHold(lists);
+  } else if (!sets_priority && !indicator) {
+    obstacle = "Unknown ApplyType " + ApplyType;
+  }
+}
 
+void Instruction::ReadInternalHold(const HoldLists& lists) {
   hold_position_ = lists.HoldCharPos(HoldKind::kInternal, value);
-  if (!IsPosition(HoldKind::kInternal, hold_position_))
-    throw Error(ErrorNumber::kThrownText, "Invalid HoldInt:" + value);
+  if (!IsPosition(HoldKind::kInternal, hold_position_)) throw StopSite("Invalid HoldInt:" + value);
   const std::string action = UAT(SetToValue);
   if (action == "APPLY" || action == "RELEAS") hold = HoldChange{HoldKind::kInternal, value, action == "APPLY"};
+  if (action == "APPLY" && HeldMark(HoldKind::kInternal, value) == kOpen) {
+    obstacle = "HoldInt " + value + " cannot be held, as its last letter means open";
+  }
 }
 
 bool Instruction::MeansEverySize() const { return Size.empty() || Trim(Size) == "*"; }

@@ -43,9 +43,11 @@ struct Indicator {
 };
 
 struct Instruction : CentralApplyRow {
-  // Throws for an internal hold that has no position at this site.
+  // Stops the site for an internal hold that has no position at this site.
   Instruction(CentralApplyRow row, const HoldLists& lists);
 
+  std::string Name() const { return "CAP instruction " + ApplyID; }
+  bool AsksForNothing() const { return !sets_priority && !hold && !indicator; }
   bool MeansEverySize() const;
   bool WouldChange(const Row& line) const;
 
@@ -56,7 +58,11 @@ struct Instruction : CentralApplyRow {
   std::optional<HoldChange> hold;
   const Indicator* indicator = nullptr;
 
+  std::string obstacle;  // why it cannot be carried out at all; empty when it can
+
  private:
+  void ReadInternalHold(const HoldLists& lists);
+
   int64_t hold_position_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "autoapply/pallet.h"
+#include "platform/error.h"
 #include "platform/text.h"
 #include "shell/tarvo.h"
 

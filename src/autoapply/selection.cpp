@@ -48,6 +48,18 @@ PsrHolds RequiredHolds(const SiteWork& work, const Row& status, std::string_view
   return required;
 }
 
+// Has `required` ask for no change at the positions without a key area, and returns those where it did.
+std::set<int64_t> KeepUnnamedPositions(const HoldLists& lists, std::string_view carried, std::string& required) {
+  std::set<int64_t> positions;
+  for (int64_t position = 1; IsPosition(HoldKind::kMarket, position); ++position) {
+    const char mark = MarkAt(carried, position);
+    if (mark == MarkAt(required, position) || lists.At(HoldKind::kMarket, position)) continue;
+    PutMark(required, position, mark);
+    positions.insert(position);
+  }
+  return positions;
+}
+
 bool PassesLoadOutFilters(const Instruction& instruction, const Row& line) {
   const auto has = [&](std::string_view column) { return !line.Text(column).empty(); };
   if (has("LO_Preload")) return true;
@@ -66,17 +78,19 @@ bool PassesFruitFilters(const Instruction& instruction, const Row& line) {
 
 }  // namespace
 
-LinesBySite<PsrLine> CheckForPSRPallets(const SiteWork& work, const Row& status, std::string_view master,
-                                        std::string_view child) {
+PsrSelection CheckForPSRPallets(const SiteWork& work, const Row& status, std::string_view master,
+                                std::string_view child) {
   const Transaction one_state(work.packhouse, Access::kReadOnly);
-  LinesBySite<PsrLine> sites;
+  PsrSelection selection;
   for (const Row& line : CandidateLines(work, child, work.system.AutoHoldPreload)) {
     if (line.Flag("DirectCMA")) continue;  // someone has set its holds by hand
     if (work.system.PSRUseGrNote && !Contains(line.Text("SubBatch"), status.Text("Phyto"))) continue;
-    const PsrHolds required = RequiredHolds(work, status, master, line);
-    if (required != PsrHolds::CarriedBy(line, work.holds)) AddToItsSite(sites, PsrLine{line, required});
+    PsrHolds required = RequiredHolds(work, status, master, line);
+    const PsrHolds carried = PsrHolds::CarriedBy(line, work.holds);
+    selection.unnamed_positions.merge(KeepUnnamedPositions(work.holds, carried.market, required.market));
+    if (required != carried) AddToItsSite(selection.sites, PsrLine{line, required});
   }
-  return sites;
+  return selection;
 }
 
 LinesBySite<Row> CheckForCMSPallets(const SiteWork& work, const Instruction& instruction) {

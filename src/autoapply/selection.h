@@ -2,6 +2,7 @@
 // is considered, and none that is too far along in a load-out. Selecting changes nothing.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "autoapply/instruction.h"
@@ -18,9 +19,16 @@ struct PsrLine : Row {
   PsrHolds required;
 };
 
+struct PsrSelection {
+  LinesBySite<PsrLine> sites;
+  // Market positions at which a line differs, but which no key area has. A transaction names its hold by the area, so
+  // these cannot be changed, and no line is selected for their sake.
+  std::set<int64_t> unnamed_positions;
+};
+
 // The lines of the child pack run whose holds differ from what the status of its master pack run asks for.
-LinesBySite<PsrLine> CheckForPSRPallets(const SiteWork& work, const Row& status, std::string_view master,
-                                        std::string_view child);
+PsrSelection CheckForPSRPallets(const SiteWork& work, const Row& status, std::string_view master,
+                                std::string_view child);
 
 // The lines that the instruction means and would change.
 LinesBySite<Row> CheckForCMSPallets(const SiteWork& work, const Instruction& instruction);

@@ -2,26 +2,31 @@
 
 #include <fmt/format.h>
 
+#include "replication/outcome.h"
+
 namespace tandrel {
 
-std::vector<UseLock> SiteWork::OpenTables(std::initializer_list<std::string_view> names,
-                                          const std::string& failure) const {
-  return OrFailWith(failure, [&] {
-    std::vector<UseLock> open;
-    for (const std::string_view name : names) open.push_back(packhouse.UseTable(table(name).name(), Use::kShared));
+std::vector<SharedTable> SiteWork::OpenTables(std::initializer_list<std::string_view> names,
+                                              const std::string& failure) const {
+  return OrStop(StopSite(failure), [&] {
+    std::vector<SharedTable> open;
+    for (const std::string_view name : names) open.emplace_back(packhouse, name);
     return open;
   });
 }
 
-bool SiteWork::TryTransaction(const std::function<void()>& writes) const {
-  try {
+bool SiteWork::Try(std::string_view subject, const std::function<void()>& step) const {
+  Outcome outcome;
+  if (!outcome.Attempt(step)) omissions.push_back({std::string(subject), outcome.Reason()});
+  return !outcome.Failed();
+}
+
+bool SiteWork::TryTransaction(std::string_view subject, const std::function<void()>& writes) const {
+  return Try(subject, [&] {
     Transaction transaction(packhouse);
     writes();
     transaction.Commit();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  });
 }
 
 void SiteWork::InsertNumbered(std::string_view table_name, Fields fields, std::string_view infix) const {

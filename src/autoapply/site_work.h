@@ -8,7 +8,7 @@
 
 #include "autoapply/hold_lists.h"
 #include "model/packhouse.h"
-#include "platform/error.h"
+#include "platform/shared_table.h"
 #include "shell/installation.h"
 
 namespace tandrel {
@@ -23,18 +23,16 @@ struct AutoApplyCounters {
   int64_t QtyCAPOK = 0;        // instructions completed
 };
 
-// Any failure of the action is thrown as this text.
-auto OrFailWith(const std::string& text, const auto& action) {
-  try {
-    return action();
-  } catch (const std::exception&) {
-    throw Error(ErrorNumber::kThrownText, text);
-  }
-}
+// Something that a visit could not do. Most fail no visit, so this is their only trace.
+struct Omission {
+  std::string subject;  // such as "PSR M1.A @ TEPU PC 00000012"
+  std::string reason;
+};
 
 struct SiteWork {
   const Installation& installation;
   Database& packhouse;
+  std::vector<Omission>& omissions;
   PackhouseSystem system;
   HoldLists holds;
   AutoApplyCounters counters;
@@ -42,12 +40,14 @@ struct SiteWork {
   Clock& clock() const { return installation.clock; }
   Table table(std::string_view name) const { return Table(packhouse, name); }
 
-  // Keeps the tables open for the life of the result. Throws `failure` when one cannot be opened.
-  [[nodiscard]] std::vector<UseLock> OpenTables(std::initializer_list<std::string_view> names,
-                                                const std::string& failure) const;
+  // Keeps the tables open for the life of the result. Stops the site with `failure` when one cannot be opened.
+  [[nodiscard]] std::vector<SharedTable> OpenTables(std::initializer_list<std::string_view> names,
+                                                    const std::string& failure) const;
 
-  // Does the writes together or not at all, and tells which.
-  bool TryTransaction(const std::function<void()>& writes) const;
+  // Tells whether the step succeeded. Its failure becomes an omission.
+  bool Try(std::string_view subject, const std::function<void()>& step) const;
+  // The same for writes that are done together or not at all.
+  bool TryTransaction(std::string_view subject, const std::function<void()>& writes) const;
 
   // Adds a row to a table that numbers its rows. Its RepTransID is the system ID, `infix` and that number.
   void InsertNumbered(std::string_view table_name, Fields fields, std::string_view infix) const;

@@ -116,6 +116,13 @@ Tone ToneOf(const VisitSchedule& schedule, bool faulty) {
   return schedule.LastAction == LastAction::kError ? Tone::kBad : Tone::kPlain;
 }
 
+// The last failure may be long past, so the news comes first.
+std::string FullErrorText(const AutoApplySite& site) {
+  if (site.NotDone.empty()) return site.FullError;
+  const std::string not_done = "Not done at the last visit:\n" + site.NotDone;
+  return site.FullError.empty() ? not_done : not_done + "\n\nLast failed visit:\n" + site.FullError;
+}
+
 QBoxLayout& LayOut(QWidget& page) {
   auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins({});
@@ -188,7 +195,7 @@ AutoApplyPage::AutoApplyPage(const AutoApply* engine, bool with_central_instruct
   sites_->on_row = [this](int) { ShowFullError(); };
   if (engine) {
     WatchSchedule(*sites_, kAutoApplyColumns, engine->sites(),
-                  [](const AutoApplySite& site) { return ToneOf(site, site.IsFaulty()); });
+                  [](const AutoApplySite& site) { return ToneOf(site, site.IsFaulty() || !site.NotDone.empty()); });
   }
   QLabel* heading = Heading("Full Error text:");
   full_error_->setAccessibleName(heading->text());
@@ -208,7 +215,7 @@ void AutoApplyPage::Show() {
 
 void AutoApplyPage::ShowFullError() {
   const int row = sites_->CurrentRow();
-  const QString text = row < 0 ? QString() : ToQt(engine_->sites().at(row).FullError);
+  const QString text = row < 0 ? QString() : ToQt(FullErrorText(engine_->sites().at(row)));
   if (text != full_error_->toPlainText()) full_error_->setPlainText(text);
 }
 

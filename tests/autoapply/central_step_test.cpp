@@ -62,6 +62,7 @@ TEST_F(Central, InternalHoldIsAppliedAndReleasedInTheOrderOfTheLog) {
 
   const AutoApplySite& site = Visit();
   EXPECT_EQ(site.ErrorStatus + " " + site.CAPStatus, "0:0:0:6 4:6:4");
+  EXPECT_EQ(site.NotDone, "CAP instruction A4: Closed without a change: unknown action LIFT");
   EXPECT_THAT(Columns("Trans", "CIHInt"), ElementsAre("RS1", "RS1X", "QA1", "QA1X", "RS0X", "RS0"));
   EXPECT_THAT(Columns("Trans", "RecordType, RecordSubType, Event, SubIndr, KNZBatch, HdrTransRef, CSRefNote"),
               Each("CMA|INT|HM|A|9999|TEPU-CMA-HM-232123|CMS H_INTLA2"));
@@ -78,6 +79,20 @@ TEST_F(Central, InternalHoldWithoutAPositionStopsTheStep) {
     EXPECT_EQ(site.ErrorDetail + ": " + site.FullError, "Process CentralApply error: Invalid HoldInt:" + code);
     EXPECT_THAT(Flags(), Each("0|0|0"));
   }
+}
+
+TEST_F(Central, InstructionThatCannotBeCarriedOutStaysOpenAndHoldsUpNoOther) {
+  AddPallet("P1");
+  Instruct("H_MRKT", "KR", {{"SetToValue", "APPLY"}});
+  Instruct("H_INTL", "ZO", {{"SetToValue", "APPLY"}});
+  Prioritise(1);
+
+  const AutoApplySite& site = Visit();
+  EXPECT_EQ(site.CAPStatus, "3:1:1");
+  EXPECT_THAT(Flags(), ElementsAre("0|0|0", "0|0|0", "1|1|1"));
+  EXPECT_EQ(site.NotDone,
+            "CAP instruction A1: Unknown ApplyType H_MRKT\n"
+            "CAP instruction A2: HoldInt ZO cannot be held, as its last letter means open");
 }
 
 TEST_F(Central, IndicatorsRollUpAndOnlyQualityAmendsTheSummary) {
@@ -138,8 +153,9 @@ TEST_F(Central, ShipmentPicksLinesByCondition) {
 
 TEST_F(Central, PriorityReachesThePackRunOnlyWhenItIsForEverySize) {
   store.Add("PackRun", {{"PackRun", "R1"}, {"LO_Priority", 9}, {"RepBatch", kHeldBack}});
-  for (const char* size : {"30", "36"})
+  for (const char* size : {"30", "36"}) {
     store.Add("PackrunSize", {{"Packrun", "R1"}, {"Size", size}, {"RepBatch", kSent}});
+  }
   const auto after = [&](int priority, const char* size) {
     Prioritise(priority, {{"Size", size}});
     Visit();
@@ -152,6 +168,7 @@ TEST_F(Central, PriorityReachesThePackRunOnlyWhenItIsForEverySize) {
   Refuse("UPDATE ON PackrunSize");
   EXPECT_THAT(after(1, "*"), Each("2|0|2|0"));
   EXPECT_EQ(engine().sites().front().FullError, "Unable to update packrun:R1");
+  EXPECT_THAT(engine().sites().front().NotDone, HasSubstr("refused"));
 }
 
 TEST_F(Central, FailedBlockIsTakenBackWholeAndEarlierBlocksStay) {
@@ -181,6 +198,7 @@ TEST_F(Central, InstructionStaysOpenWhenAHeaderCannotBeSetUp) {
   Refuse("INSERT ON CSRef", "NEW.Site = 'KATI'");
   EXPECT_EQ(Visit().CAPStatus, "2:3:1");
   EXPECT_THAT(Flags(), ElementsAre("1|0|0", "1|1|1"));
+  EXPECT_THAT(engine().sites().front().NotDone, testing::MatchesRegex("CAP instruction A1 @ KATI: .*refused.*"));
 
   Allow();
   EXPECT_EQ(Visit().CAPStatus, "1:1:1");
@@ -195,6 +213,7 @@ TEST_F(Central, BlockIsRolledBackWhenASummarysTransactionCannotBeWritten) {
   EXPECT_EQ(Visit().CAPStatus, "1:0:0");
   EXPECT_EQ(Pallets(), before);
   EXPECT_THAT(Flags(), ElementsAre("1|0|0"));
+  EXPECT_THAT(engine().sites().front().NotDone, testing::MatchesRegex("CAP instruction A1 PC P1: .*refused.*"));
 
   // As a full disk does, this failure takes the whole transaction with it.
   Allow();

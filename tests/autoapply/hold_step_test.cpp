@@ -6,6 +6,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Each;
 using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 class Holds : public CoolstoreTest {
@@ -176,11 +178,45 @@ TEST_F(Holds, StatusStaysOpenWhicheverChildFailsAndHowever) {
       for (const char* pallet : {"R1", "R2"}) AddPallet(pallet, {{{"PackRun", pallet}}});
       store.database().Execute(damage);
 
-      EXPECT_EQ(Visit().Action, NextAction::kWaiting);
+      const AutoApplySite& site = Visit();
+      EXPECT_EQ(site.Action, NextAction::kWaiting);
+      EXPECT_THAT(site.NotDone, testing::MatchesRegex("PSR M1.A (@ TEPU PC|pack run) " + child + ": .+")) << damage;
       EXPECT_THAT(Done(), ElementsAre("0")) << damage;
       EXPECT_THAT(HeldLines(), testing::Contains(child == "R1" ? "R2" : "R1")) << damage;
     }
   }
+}
+
+TEST_F(Holds, OperatorIsToldWhatKeepsAStatusOpenUntilItIsMended) {
+  for (int n = 10; n < 62; ++n) AddPallet(std::to_string(n), {{{"Coolstore", ""}}});
+  HoldKorea();
+  const AutoApplySite& site = Visit();
+  EXPECT_EQ(site.ErrorStatus + site.ErrorDetail + site.FullError, "2:1:52:0");
+  EXPECT_THAT(site.NotDone, EndsWith("\nPSR M1.A @ TEPU PC 59: Invalid Coolstore: is empty (and 2 more)"));
+  EXPECT_THAT(replication->progress.notice,
+              EndsWith("AutoApply for CS01-TEPU: PSR M1.A @ TEPU PC 10: Invalid Coolstore: is empty (and 51 more)"));
+
+  store.database().Execute("DELETE FROM PCS");
+  Refuse("UPDATE ON PSRStatus");
+  EXPECT_THAT(Visit().NotDone, testing::MatchesRegex("PSR M1.A: .*refused.*"));
+
+  Allow();
+  EXPECT_THAT(Visit().NotDone, IsEmpty());
+  EXPECT_THAT(Done(), ElementsAre("1"));
+}
+
+TEST_F(Holds, HoldOnAMarketThatTheSiteDoesNotListWaitsForIt) {
+  AddPallet("P1");
+  AddStatus({{"HoldMarket", Market("NOOON")}});
+  EXPECT_THAT(Visit().NotDone, HasSubstr("R1: HoldArea has no key market area for position 5"));
+  EXPECT_THAT(Changes(), ElementsAre("P1|KR1||0"));
+  EXPECT_EQ(Visit().ErrorStatus, "2:0:0:0") << "the wait must not cost a pause for every line";
+  EXPECT_THAT(Done(), ElementsAre("0"));
+
+  store.Add("HoldArea", {{"Area", "CN"}, {"Position", 5}, {"KeyHold", true}});
+  Visit();
+  EXPECT_THAT(Columns("PCS", "HoldMarket"), Each(Market("NOOON")));
+  EXPECT_THAT(Done(), ElementsAre("1"));
 }
 
 TEST_F(Holds, WhatOthersChangeDuringAPauseIsRespected) {

@@ -12,7 +12,8 @@ using testing::ElementsAre;
 class TransactionWriter : public CoolstoreTest {
  protected:
   void Process(const Row& about, std::vector<HoldChange> changes, std::string_view sub_type = {}) {
-    SiteWork work{world.installation, store.database(), ReadPackhouseSystem(store.database()),
+    std::vector<Omission> omissions;
+    SiteWork work{world.installation, store.database(), omissions, ReadPackhouseSystem(store.database()),
                   LoadHoldLists(store.database())};
     work.holds.internal = LoadInternalHolds(store.database());
     PalletTrans trans(work, about);

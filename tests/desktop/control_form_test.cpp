@@ -121,7 +121,8 @@ TEST_F(ControlFormTest, SecondPageShowsTheWholeErrorOfTheChosenSite) {
   EXPECT_EQ(screen.Text("Full Error text:"), "");
   screen.ClickRow(1);
   screen.Snap("control_form_auto_apply");
-  EXPECT_EQ(screen.Text("Full Error text:"), "AA-Unable to open Varo Tables");
+  EXPECT_THAT(screen.Text("Full Error text:"),
+              testing::MatchesRegex("Not done at the last visit:\n.*PCS.*\nAA-Unable to open Varo Tables"));
 }
 
 TEST_F(ControlFormTest, ManualTransferModeOffersOnlyItsOwnCommands) {
