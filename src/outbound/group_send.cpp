@@ -20,27 +20,27 @@ std::string CallError(const Reply& reply) {
 }
 
 void ExpectSuccess(const Reply& reply, std::string_view table) {
-  if (reply.kind == Reply::Kind::kEmpty) throw TableStop("No Return XML");
-  if (reply.kind != Reply::Kind::kRecords) throw TableStop("No Return XML Recs");
+  if (reply.kind == Reply::Kind::kEmpty) throw TableCutShort("No Return XML");
+  if (reply.kind != Reply::Kind::kRecords) throw TableCutShort("No Return XML Recs");
   if (reply.records.Status() == kSuccess) return;
 
   for (const std::string& fault : {SetupFault(reply.records), CallError(reply)}) {
     if (!fault.empty()) throw Stop(StopCode::kStopSite, fault, Stop::Stage::kProcess);
   }
-  throw Stop(StopCode::kStopTable, fmt::format(" Svr Run Error {}", table));
+  throw StopTable(fmt::format(" Svr Run Error {}", table));
 }
 
 // A reply names a row by the beginning of its key only. Every row that begins so may be the one.
 Rowids RejectedRows(const ReturnRecords& records, const Cursor& rows, std::string_view key) {
   const int64_t processed = records.Count("RECPRC");
   if (processed != std::ssize(rows)) {
-    throw TableStop(fmt::format("Return XML counts {} of {} Recs", processed, rows.size()));
+    throw TableCutShort(fmt::format("Return XML counts {} of {} Recs", processed, rows.size()));
   }
   std::multiset<std::string_view> named;
   for (const auto& record : records.records()) {
     if (record.type == "RECORD") named.insert(record.id);
   }
-  const TableStop unaccounted("Return XML does not name its Bad Recs");
+  const TableCutShort unaccounted("Return XML does not name its Bad Recs");
   if (records.Count("RECBAD") > std::ssize(named)) throw unaccounted;
   if (named.empty()) return {};
 
@@ -59,7 +59,7 @@ Rowids RejectedRows(const ReturnRecords& records, const Cursor& rows, std::strin
 
 Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log) {
   const std::string data_xml = CursorToXml(rows, "csrRepSource");
-  if (data_xml.size() >= kMaxXmlBytes) throw TableStop("XML Size Too Large");
+  if (data_xml.size() >= kMaxXmlBytes) throw TableCutShort("XML Size Too Large");
 
   message.setup.Set("REPTABLE", table);
   message.setup.Set("REPDEL", kind == GroupKind::kDeletes ? "YES" : "NO");

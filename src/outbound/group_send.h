@@ -10,14 +10,14 @@
 namespace tandrel {
 
 // Ends the table, but not the message.
-struct TableStop : std::runtime_error {
+struct TableCutShort : std::runtime_error {
   using runtime_error::runtime_error;
 };
 
 enum class GroupKind { kRows, kDeletes };
 
 // Returns the rows that the destination rejected, and counts the group and its failed tries in both logs.
-// Unless the reply accounts for every row it throws a TableStop or a Stop, and then none may be taken as delivered.
+// Unless the reply accounts for every row it throws a TableCutShort or a Stop, and then none may be taken as delivered.
 Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log);
 
 }  // namespace tandrel

@@ -19,7 +19,7 @@ struct OwnRows {
 };
 
 void ReplicateQZData(Replication& replication, TransportClient& client, SetupRecords& setup, const OwnRows& own) {
-  const auto fault = [&](const std::string& text) { return Stop(StopCode::kStopTable, text + own.table); };
+  const auto fault = [&](const std::string& text) { return StopTable(text + own.table); };
   const Stop paused(StopCode::kUserStop, "User Stop QZ " + own.table);
 
   ShowCurrentTable(replication, own.table);
@@ -75,7 +75,7 @@ void SendActionMessage(Replication& replication, TransportClient& client, SetupR
   constexpr std::string_view kTheTask = "WHERE RecordNum = ?";
   const auto complete = [&](const ReturnRecords& records) {
     if (records.Count("RECBAD") > 0 || records.Count("RECPRC") != 1) {
-      throw Stop(StopCode::kStopTable, "Rejected QZ Data ACTIONMSG");
+      throw StopTable("Rejected QZ Data ACTIONMSG");
     }
     auto stored = Find<ActionMsgRow>(replication.program, kTheTask, task.RecordNum);
     if (!stored || !IsCompleteOnArrival(*stored)) return;

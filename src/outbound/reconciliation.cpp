@@ -7,14 +7,12 @@
 namespace tandrel {
 namespace {
 
-Stop Fault(const std::string& text) { return Stop(StopCode::kStopTable, text); }
-
 Stop Paused(const ActionMsgRow& job) { return Stop(StopCode::kUserStop, "User Stop Recon " + job.MsgSubType); }
 
 // False when the site has nothing to compare.
 bool StoreSiteLines(Replication& replication, Database& packhouse, const ActionMsgRow& job) {
   replication.SetCurrentAction("Querying Recon " + job.MsgSubType);
-  return OrStop(Fault("Bad Recon Query " + job.MsgSubType), [&] {
+  return OrStop(StopTable("Bad Recon Query " + job.MsgSubType), [&] {
     const auto lines = SumReconLines(packhouse, job, ReconSide::kSite);
     StoreReconLines(replication.program, replication.installation.licensee.SystemID, lines, ReconSide::kSite);
     return !lines.empty();
@@ -24,7 +22,7 @@ bool StoreSiteLines(Replication& replication, Database& packhouse, const ActionM
 void StoreHeadOfficeLines(Database& program, const Cursor& answer, const ActionMsgRow& job) {
   Transaction transaction(program);
   for (ReconDataRow line : ToRecords<ReconDataRow>(answer)) {
-    if (line.MsgRepID != job.RepTransID) throw Fault("Bad Return XML Recon Data " + job.MsgSubType);
+    if (line.MsgRepID != job.RepTransID) throw StopTable("Bad Return XML Recon Data " + job.MsgSubType);
     if (const auto ours = Find<ReconDataRow>(program, "WHERE RepTransID = ?", line.RepTransID)) {
       line.rowid = ours->rowid;
       Update(program, line, &ReconDataRow::Qty1a, &ReconDataRow::Qty2a);
@@ -38,18 +36,18 @@ void StoreHeadOfficeLines(Database& program, const Cursor& answer, const ActionM
 void ExchangeLines(Replication& replication, const Link& link, const ActionMsgRow& job) {
   const std::string& kind = job.MsgSubType;
   const std::string data_xml = CursorToXml(SelectReconLines(replication.program, job.RepTransID), "csrReconData");
-  if (data_xml.size() >= kMaxXmlBytes) throw Fault("XML Too Large Recon Data " + kind);
+  if (data_xml.size() >= kMaxXmlBytes) throw StopTable("XML Too Large Recon Data " + kind);
   const std::string setup_xml = MakeReconSetup(replication.installation, link.route, job).ToXml(Schema::kInline);
 
   const Reply reply = replication.CallWithRetries({replication.ClientFor(link.route), setup_xml, data_xml,
                                                    "Sending Recon Data " + kind, IsCallFailure, Paused(job)});
-  if (reply.kind == Reply::Kind::kEmpty) throw Fault("Bad Return XML Recon Data " + kind);
+  if (reply.kind == Reply::Kind::kEmpty) throw StopTable("Bad Return XML Recon Data " + kind);
   if (reply.kind == Reply::Kind::kRows) return StoreHeadOfficeLines(replication.program, reply.rows, job);
-  if (reply.kind != Reply::Kind::kRecords) throw Fault("No Return Records Recon Data " + kind);
+  if (reply.kind != Reply::Kind::kRecords) throw StopTable("No Return Records Recon Data " + kind);
   if (IsCallFailure(reply)) throw Stop(StopCode::kPause, "WS Busy or Call Error Recon Data " + kind);
   if (reply.records.Status() != kSuccess) throw OwnRowsRefusal(reply.records, kind);
   // Over the LAN the receiving side has written its quantities straight into our own ReconData.
-  if (link.route.method != SendMethod::kLan) throw Fault("No Return Records Recon Data " + kind);
+  if (link.route.method != SendMethod::kLan) throw StopTable("No Return Records Recon Data " + kind);
 }
 
 void Reconcile(Replication& replication, const Link& link, Database& packhouse, const ActionMsgRow& task,
@@ -58,12 +56,12 @@ void Reconcile(Replication& replication, const Link& link, Database& packhouse, 
   auto job = Find<ActionMsgRow>(replication.program, "WHERE RecordNum = ? AND RepTransID = ?", task.RecordNum,
                                 task.RepTransID);
   // Lines are tied to their job by that identity alone.
-  if (!job || job->RepTransID.empty()) throw Fault("Bad Recon ActionMsg ID");
+  if (!job || job->RepTransID.empty()) throw StopTable("Bad Recon ActionMsg ID");
 
   const bool has_lines = StoreSiteLines(replication, packhouse, *job);
   if (outcome.Failed()) return;
   if (has_lines) {
-    OrStop(Fault("Bad Return XML Recon Data " + job->MsgSubType), [&] { ExchangeLines(replication, link, *job); });
+    OrStop(StopTable("Bad Return XML Recon Data " + job->MsgSubType), [&] { ExchangeLines(replication, link, *job); });
   }
   if (replication.StopRequested()) throw Paused(*job);
   job->ActionComplete = replication.Now();
@@ -75,7 +73,7 @@ void Reconcile(Replication& replication, const Link& link, Database& packhouse, 
 void ReplicateRecon(Replication& replication, const Link& link, Database& packhouse, Outcome& outcome) {
   const bool opened = outcome.Attempt([&] {
     for (const std::string table : {"PCS", "ValidCom"}) {
-      OrStop(Fault("Unable to open table Recon " + table), [&] { return Table(packhouse, table); });
+      OrStop(StopTable("Unable to open table Recon " + table), [&] { return Table(packhouse, table); });
     }
   });
   if (!opened) return;

@@ -20,8 +20,8 @@ std::string SetupFault(const ReturnRecords& records) {
 Stop OwnRowsRefusal(const ReturnRecords& records, std::string_view subject) {
   std::string fault = SetupFault(records);
   if (fault.empty() && !records.Note("WEBSVR").empty()) fault = "WS Run Error";
-  return Stop(StopCode::kStopTable,
-              fault.empty() ? fmt::format(" Svr Run Error {}", subject) : fmt::format("{} QZ Data {}", fault, subject));
+  return StopTable(fault.empty() ? fmt::format(" Svr Run Error {}", subject)
+                                 : fmt::format("{} QZ Data {}", fault, subject));
 }
 
 }  // namespace tandrel

@@ -13,8 +13,6 @@
 namespace tandrel {
 namespace {
 
-Stop TableFault(const std::string& text) { return Stop(StopCode::kStopTable, text); }
-
 Cursor Without(const Cursor& rows, const Rowids& left_out) {
   Cursor rest = rows.EmptyCopy();
   for (const Row& row : rows) {
@@ -84,10 +82,10 @@ class TableSend {
   }
 
   void OpenTables() {
-    OrStop(TableFault("Unable open table (busy?) " + plan_.table),
+    OrStop(StopTable("Unable open table (busy?) " + plan_.table),
            [&] { source_.emplace(message_.packhouse, PackhouseTableOf(plan_.table)); });
     if (plan_.join.table.empty()) return;
-    OrStop(TableFault(fmt::format("Unable to open join table {}", plan_.join.alias)),
+    OrStop(StopTable(fmt::format("Unable to open join table {}", plan_.join.alias)),
            [&] { return Table(message_.packhouse, plan_.join.table); });
   }
 
@@ -103,11 +101,11 @@ class TableSend {
   void SendGroups(const Table& table, const Selection& selection, SendStep send, const std::string& query_fault) {
     for (GroupReader reader(table, selection); !reader.AtEnd() && BeginPass();) {
       replication_.SetCurrentAction("Querying Table");
-      const RowGroup group = OrStop(TableFault(query_fault), [&] { return reader.Next(); });
+      const RowGroup group = OrStop(StopTable(query_fault), [&] { return reader.Next(); });
       shown_.RecordsRead += std::ssize(group.rows);
       try {
         if (!group.rows.empty()) (this->*send)(table, group);
-      } catch (const TableStop& stop) {
+      } catch (const TableCutShort& stop) {
         message_.outcome.table_stop = log_.Note = stop.what();
       }
       replication_.Refresh();
@@ -174,7 +172,7 @@ class TableSend {
         unsettled += MarkRows(table, group, undelivered, marks);
       }
     } catch (const std::exception& error) {
-      OrStop(TableFault(error.what()), [] { throw; });
+      OrStop(StopTable(error.what()), [] { throw; });
     }
     log_.RecordsDelUpdateError += unsettled;
     if (unsettled == 0) CountFullySent(group);

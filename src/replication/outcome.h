@@ -36,6 +36,7 @@ struct Stop : std::runtime_error {
 };
 
 inline Stop StopSite(const std::string& text) { return Stop(StopCode::kStopSite, text); }
+inline Stop StopTable(const std::string& text) { return Stop(StopCode::kStopTable, text); }
 
 // Runs a step and returns its result. A run-time error in it is thrown on as `stop`.
 auto OrStop(Stop stop, auto step) {
