@@ -77,7 +77,7 @@ Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const
                                            .data_xml = data_xml,
                                            .action = fmt::format("Sending Data Group {}", log.GroupsAllOk + 1),
                                            .worth_another_try = worth_another_try,
-                                           .when_paused = {StopCode::kUserStop, "User Stop", Stop::Stage::kProcess},
+                                           .when_paused = PausedAmongGroups(),
                                            .announces_wait = true});
   ExpectSuccess(reply, table);
   ++message.log.GroupsIn;

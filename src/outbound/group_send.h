@@ -14,6 +14,8 @@ struct TableCutShort : std::runtime_error {
   using runtime_error::runtime_error;
 };
 
+inline Stop PausedAmongGroups() { return Stop(StopCode::kUserStop, "User Stop", Stop::Stage::kProcess); }
+
 enum class GroupKind { kRows, kDeletes };
 
 // Returns the rows that the destination rejected, and counts the group and its failed tries in both logs.

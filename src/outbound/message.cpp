@@ -21,6 +21,17 @@ void EndMessageLog(Replication& replication, MsgLogRow log) {
   Insert(replication.program, log);
 }
 
+void HeedPauseAfter(Replication& replication, Stop paused, const std::function<void()>& step) {
+  try {
+    step();
+    if (!replication.StopRequested()) return;
+  } catch (const Stop& stop) {
+    if (stop.stage != paused.stage || !replication.StopRequested()) throw;
+    paused.cause = stop.cause;
+  }
+  throw paused;
+}
+
 void ShowCurrentTable(Replication& replication, std::string_view table) {
   replication.progress.current_table = Upper(table.substr(0, 1)) + Lower(table.substr(1));
   replication.Refresh();

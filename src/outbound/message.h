@@ -28,6 +28,10 @@ MsgLogRow BeginMessageLog(Replication& replication, std::string_view type, const
 // Stores it, whatever became of the message.
 void EndMessageLog(Replication& replication, MsgLogRow log);
 
+// Runs a step that calls the destination, then throws `paused` if Pause has been pressed. That takes the place of a
+// stop of the same stage: what the operator has broken off is not held against the link.
+void HeedPauseAfter(Replication& replication, Stop paused, const std::function<void()>& step);
+
 // Shows the name in the table panel, as "Tablelog" for "TABLELOG".
 void ShowCurrentTable(Replication& replication, std::string_view table);
 void HideTablePanel(Replication& replication);

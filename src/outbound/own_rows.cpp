@@ -18,32 +18,36 @@ struct OwnRows {
   std::function<void(const ReturnRecords&)> on_success;
 };
 
-void ReplicateQZData(Replication& replication, TransportClient& client, SetupRecords& setup, const OwnRows& own) {
-  const auto fault = [&](const std::string& text) { return StopTable(text + own.table); };
-  const Stop paused(StopCode::kUserStop, "User Stop QZ " + own.table);
+Stop Paused(const OwnRows& own) { return Stop(StopCode::kUserStop, "User Stop QZ " + own.table); }
 
-  ShowCurrentTable(replication, own.table);
-  replication.SetCurrentAction("Querying Table");
+void Deliver(Replication& replication, TransportClient& client, SetupRecords& setup, const OwnRows& own) {
+  const auto fault = [&](const std::string& text) { return StopTable(text + own.table); };
   const Cursor rows = OrStop(fault("Bad Query for QZ Data "),
                              [&] { return Table(replication.program, own.table).Select(own.clauses, own.parameters); });
-  if (!rows.empty()) {
-    const std::string data_xml = CursorToXml(rows, "csrRepSource");
-    if (data_xml.size() >= kMaxXmlBytes) throw fault("XML Too Large QZ Data ");
-    setup.Set("REPTABLE", own.table);
-    setup.Set("REPDEL", "NO");
-    const std::string setup_xml = OwnRowsSetupXml(setup, own.message_type, replication.Now());
+  if (rows.empty()) return;
 
-    own.on_send();
-    const Reply reply = OrStop(fault("Bad Return XML QZ Data "), [&] {
-      return replication.CallWithRetries({client, setup_xml, data_xml, "Sending Data Group 1", IsCallFailure, paused});
-    });
-    if (reply.kind == Reply::Kind::kEmpty) throw fault("Bad Return XML QZ Data ");
-    if (reply.kind != Reply::Kind::kRecords) throw fault("No Return Records QZ Data ");
-    if (IsCallFailure(reply)) throw Stop(StopCode::kPause, "WS Busy or Call Error QZ Data " + own.table);
-    if (reply.records.Status() != kSuccess) throw OwnRowsRefusal(reply.records, own.table);
-    own.on_success(reply.records);
-  }
-  if (replication.StopRequested()) throw paused;
+  const std::string data_xml = CursorToXml(rows, "csrRepSource");
+  if (data_xml.size() >= kMaxXmlBytes) throw fault("XML Too Large QZ Data ");
+  setup.Set("REPTABLE", own.table);
+  setup.Set("REPDEL", "NO");
+  const std::string setup_xml = OwnRowsSetupXml(setup, own.message_type, replication.Now());
+
+  own.on_send();
+  const Reply reply = OrStop(fault("Bad Return XML QZ Data "), [&] {
+    return replication.CallWithRetries(
+        {client, setup_xml, data_xml, "Sending Data Group 1", IsCallFailure, Paused(own)});
+  });
+  if (reply.kind == Reply::Kind::kEmpty) throw fault("Bad Return XML QZ Data ");
+  if (reply.kind != Reply::Kind::kRecords) throw fault("No Return Records QZ Data ");
+  if (IsCallFailure(reply)) throw Stop(StopCode::kPause, "WS Busy or Call Error QZ Data " + own.table);
+  if (reply.records.Status() != kSuccess) throw OwnRowsRefusal(reply.records, own.table);
+  own.on_success(reply.records);
+}
+
+void ReplicateQZData(Replication& replication, TransportClient& client, SetupRecords& setup, const OwnRows& own) {
+  ShowCurrentTable(replication, own.table);
+  replication.SetCurrentAction("Querying Table");
+  HeedPauseAfter(replication, Paused(own), [&] { Deliver(replication, client, setup, own); });
 }
 
 bool IsCompleteOnArrival(const ActionMsgRow& message) {

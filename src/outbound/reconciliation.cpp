@@ -1,5 +1,6 @@
 #include "outbound/reconciliation.h"
 
+#include "outbound/message.h"
 #include "outbound/refusal.h"
 #include "protocol/recon_lines.h"
 #include "replication/tasks.h"
@@ -60,10 +61,10 @@ void Reconcile(Replication& replication, const Link& link, Database& packhouse, 
 
   const bool has_lines = StoreSiteLines(replication, packhouse, *job);
   if (outcome.Failed()) return;
-  if (has_lines) {
+  HeedPauseAfter(replication, Paused(*job), [&] {
+    if (!has_lines) return;
     OrStop(StopTable("Bad Return XML Recon Data " + job->MsgSubType), [&] { ExchangeLines(replication, link, *job); });
-  }
-  if (replication.StopRequested()) throw Paused(*job);
+  });
   job->ActionComplete = replication.Now();
   Update(replication.program, *job, &ActionMsgRow::ActionComplete);
 }

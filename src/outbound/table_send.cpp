@@ -103,13 +103,14 @@ class TableSend {
       replication_.SetCurrentAction("Querying Table");
       const RowGroup group = OrStop(StopTable(query_fault), [&] { return reader.Next(); });
       shown_.RecordsRead += std::ssize(group.rows);
-      try {
-        if (!group.rows.empty()) (this->*send)(table, group);
-      } catch (const TableCutShort& stop) {
-        message_.outcome.table_stop = log_.Note = stop.what();
-      }
-      replication_.Refresh();
-      StopIfPaused();
+      HeedPauseAfter(replication_, PausedAmongGroups(), [&] {
+        try {
+          if (!group.rows.empty()) (this->*send)(table, group);
+        } catch (const TableCutShort& stop) {
+          message_.outcome.table_stop = log_.Note = stop.what();
+        }
+        replication_.Refresh();
+      });
     }
   }
 
@@ -119,14 +120,9 @@ class TableSend {
     if (message_.outcome.table_stop) return false;
     if (replication_.pause_between) {
       const WaitMessage notice(replication_.installation.person, "Pausing between blocks of records...");
-      replication_.Wait(replication_.recheck_delay);
-      StopIfPaused();
+      HeedPauseAfter(replication_, PausedAmongGroups(), [&] { replication_.Wait(replication_.recheck_delay); });
     }
     return true;
-  }
-
-  void StopIfPaused() {
-    if (replication_.StopRequested()) throw Stop(StopCode::kUserStop, "User Stop", Stop::Stage::kProcess);
   }
 
   void SendRows(const Table& table, const RowGroup& group) {

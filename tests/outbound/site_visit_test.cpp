@@ -122,5 +122,21 @@ TEST(SiteVisit, PauseEndsAfterTheGroupUnderWayAndServesNoFurtherLink) {
   EXPECT_THAT(sender.Errors(), IsEmpty());
 }
 
+TEST(SiteVisit, RefusalThatComesAfterPauseIsNotHeldAgainstTheLink) {
+  for (const std::string table : {"Pcs", "Tablelog"}) {
+    SendingSite sender;
+    sender.AddPallets(1);
+    sender.replication.on_change = [&] {
+      if (sender.replication.progress.current_table != table) return;
+      sender.world.program().Execute("UPDATE System SET Version = '19.000'");
+      sender.replication.user_cancel = true;
+    };
+    sender.Visit();
+    EXPECT_EQ(sender.world.Rows<ErrorMainRow>().size(), 1u) << table;
+    EXPECT_EQ(sender.TheLink().schedule.Action, NextAction::kReady) << table;
+    EXPECT_THAT(sender.Errors(), IsEmpty()) << table;
+  }
+}
+
 }  // namespace
 }  // namespace tandrel
