@@ -13,7 +13,7 @@ class BareFile {
   explicit BareFile(const TestPackhouse& packhouse) {
     sqlite3_open_v2(PackhouseFile(packhouse.folder()).c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                     nullptr);
-    Run("PRAGMA synchronous = FULL");
+    Run("PRAGMA synchronous = EXTRA");
   }
   BareFile(const BareFile&) = delete;
   ~BareFile() {

@@ -31,8 +31,9 @@ Database::Database(std::string file, Clock& clock, LockRetry retry, Access acces
 
   // Otherwise a quoted name that is no column would silently be read as a text.
   sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  // This reads the schema, so a file that is no database is refused here.
-  Execute("PRAGMA synchronous = FULL");
+  // FULL, and the folder is synchronised too: a journal that came back after a power cut would undo rows that we have
+  // answered for. This also reads the schema, so a file that is no database is refused here.
+  Execute("PRAGMA synchronous = EXTRA");
 }
 
 Database::Database(Database&&) noexcept = default;
