@@ -1,18 +1,21 @@
 #include "framework/choosers.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QUrl>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QShortcut>
+#include <cstdlib>
 
 #include "framework/printers.h"
 #include "framework/qt_text.h"
-#include "platform/error.h"
 #include "platform/files.h"
 
 namespace tandrel {
 namespace {
+
+constexpr QSize kTextWindowSize(760, 520);
 
 std::string ChooseFolder(const std::string& title, const std::string& start) {
   return FolderPath(FromQt(QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(title), ToQt(start))));
@@ -36,11 +39,32 @@ std::string ChoosePrinter() {
   return chosen ? FromQt(name) : std::string();
 }
 
+void ShowInOwnWindow(const QString& title, const QString& text) {
+  auto* window = new QPlainTextEdit(text);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(title);
+  window->setReadOnly(true);
+  window->resize(kTextWindowSize);
+  QObject::connect(new QShortcut(Qt::Key_Escape, window), &QShortcut::activated, window, &QWidget::close);
+  window->show();
+}
+
+// Only the opener's exit status tells that the computer has no viewer. The opener has no parent, because the viewer is
+// to outlive this program.
 void ViewText(const std::string& file) {
-  if (!FileExists(file)) throw Error(ErrorNumber::kFileMissing, "File " + file + " does not exist.");
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(file)))) {
-    throw Error(ErrorNumber::kFileAccess, "No text viewer could open " + file + ".");
-  }
+  const QString text = ToQt(ReadFile(file));
+  auto* opener = new QProcess;
+  const auto ended = [opener, title = ToQt(file), text](int status) {
+    if (status != 0) ShowInOwnWindow(title, text);
+    opener->deleteLater();
+  };
+  QObject::connect(opener, &QProcess::finished, ended);
+  QObject::connect(opener, &QProcess::errorOccurred, [ended](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) ended(EXIT_FAILURE);
+  });
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->start("xdg-open", {ToQt(file)});
+  opener->closeWriteChannel();
 }
 
 }  // namespace

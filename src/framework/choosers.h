@@ -17,7 +17,7 @@ struct Choosers {
   // A file to create, or one that the operator has agreed to replace.
   std::function<std::string(Text title, Text start, Text filter)> new_file = [](Text, Text, Text) { return ""; };
   std::function<std::string()> printer = [] { return ""; };
-  // Opens a text file in the desktop's viewer, without waiting.
+  // Opens a text file in the desktop's viewer or, where there is none, in a window of our own. It does not wait.
   std::function<void(Text file)> view_text = [](Text) {};
 };
 
