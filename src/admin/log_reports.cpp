@@ -53,7 +53,9 @@ const LogReport::Declaration kTableLog = {.name = "tbllogrep",
 }  // namespace
 
 LogReport::LogReport(Desktop& desktop, const Declaration& log)
-    : ReportForm(desktop, log.name, log.layout.title, LogCriteriaColumns(log.lists)), log_(log) {
+    : ReportForm(desktop, log.name, log.layout.title, LogCriteriaColumns(log.lists)),
+      log_(log),
+      log_open_(database().UseTable(log.table, Use::kShared)) {
   auto* group = new Group(" Select Criteria ");
   for (const auto& [caption, column] : log.lists) {
     AddFields(*group, {{.caption = caption, .column = column, .list = DistinctValues(log.table, column)}});
@@ -81,9 +83,9 @@ std::optional<Report> LogReport::ReportQuery() {
 MessageLogReport::MessageLogReport(Desktop& desktop) : LogReport(desktop, kMessageLog) {}
 
 // Print goes straight to the current printer, without a choice and without saving the criteria.
-void MessageLogReport::SendtoPrinter(const Report& report, ReportDestination destination) {
-  if (destination == ReportDestination::kPrint) return TandrelRPMNT(desktop(), report, destination);
-  LogReport::SendtoPrinter(report, destination);
+void MessageLogReport::SendtoPrinter(Report report, ReportDestination destination) {
+  if (destination == ReportDestination::kPrint) return TandrelRPMNT(desktop(), std::move(report), destination);
+  LogReport::SendtoPrinter(std::move(report), destination);
 }
 
 TableLogReport::TableLogReport(Desktop& desktop) : LogReport(desktop, kTableLog) {}

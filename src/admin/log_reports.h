@@ -26,6 +26,7 @@ class LogReport : public ReportForm {
   void Unload() override {}
 
   const Declaration& log_;
+  UseLock log_open_;
 };
 
 class MessageLogReport : public LogReport {
@@ -33,7 +34,7 @@ class MessageLogReport : public LogReport {
   explicit MessageLogReport(Desktop& desktop);
 
  private:
-  void SendtoPrinter(const Report& report, ReportDestination destination) override;
+  void SendtoPrinter(Report report, ReportDestination destination) override;
 };
 
 class TableLogReport : public LogReport {

@@ -65,6 +65,8 @@ std::string DirectionOf(std::string_view type) { return std::string(Trim(PadRigh
 LogViewer::LogViewer(Desktop& desktop)
     : DataForm(desktop, "msgviewer", "Table/Message Log Viewer",
                DataRow(Layout("msgviewer", LogCriteriaColumns(kLists)))),
+      message_log_open_(database().UseTable(MsgLogRow::kTable, Use::kShared)),
+      table_log_open_(database().UseTable(TableLogRow::kTable, Use::kShared)),
       messages_(CentredGrid(kMessageColumns)),
       tables_(CentredGrid(kTableColumns)) {
   body().addWidget(MakeCriteria());

@@ -1,5 +1,5 @@
 // The message log, newest first, above the tables that the chosen message carried.
-// It opens equally fast on a log of any length, and holds no lock while it is idle.
+// It opens equally fast on a log of any length, and never keeps replication waiting while it is idle.
 #pragma once
 
 #include "framework/data_form.h"
@@ -18,6 +18,8 @@ class LogViewer : public DataForm {
   void ShowMessages(Criteria criteria);
   void ShowTablesOf(const Row& message);
 
+  UseLock message_log_open_;
+  UseLock table_log_open_;
   LazyGrid* messages_;
   LazyGrid* tables_;
 };

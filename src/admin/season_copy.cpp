@@ -98,7 +98,11 @@ void SeasonCopy::CopyRow(const SetupTable& setup, const Row& row, const Table& t
   if (existing && !is_supervisor) return;
   Fields copied = CarriedOver(row, target).Set(setup.key, key);
   if (setup.adjust) setup.adjust(copied);
-  existing ? target.Update(existing->rowid(), copied) : void(target.Insert(copied));
+  if (existing) {
+    target.Update(existing->rowid(), copied);
+  } else {
+    target.Insert(copied);
+  }
   transaction.Commit();
 }
 

@@ -8,6 +8,7 @@
 #include "admin/row_editor.h"
 #include "admin/table_chooser.h"
 #include "admin/table_upkeep.h"
+#include "framework/desktop.h"
 #include "framework/dialogs.h"
 #include "framework/panel.h"
 #include "platform/error.h"
@@ -45,9 +46,12 @@ bool TableListForm::Init() {
 }
 
 void TableListForm::Browse() {
-  if (!list_->selectionModel()->hasSelection()) return void(person().MB("Please select a table first.", MB_INFO));
+  if (!list_->selectionModel()->hasSelection()) {
+    person().MB("Please select a table first.", MB_INFO);
+    return;
+  }
   const TablesRow& chosen = catalogue_.at(list_->CurrentRow());
-  TableBrowser(desktop(), chosen.Table, chosen.IndexTag).RunModal();
+  desktop().Open<TableBrowser>(chosen.Table, chosen.IndexTag);
 }
 
 TableBrowser::TableBrowser(Desktop& desktop, std::string table, std::string index_tag)
@@ -56,6 +60,7 @@ TableBrowser::TableBrowser(Desktop& desktop, std::string table, std::string inde
       index_tag_(std::move(index_tag)),
       grid_(new LazyGrid) {
   body().addWidget(grid_);
+  setModal(true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
 }
@@ -161,7 +166,8 @@ void TableBrowser::New() {
 
 void TableBrowser::Delete() {
   if (table_->IsNamed(ChangLogRow::kTable)) {
-    return void(person().Msg("Records in this table cannot be deleted.", MB_STOP, MB_NOTE));
+    person().Msg("Records in this table cannot be deleted.", MB_STOP, MB_NOTE);
+    return;
   }
   const auto current = grid_->Current();
   if (!current || person().Msg("Delete this record?", MB_YN_N, MB_CONF) != IDYES) return;

@@ -19,7 +19,8 @@ TableChooser::TableChooser(std::string_view select_all_caption) : list_(new Grid
   list_->setSelectionMode(Grid::ExtendedSelection);
   all_->setText(ToQt(select_all_caption));
   all_->on_change = [this] {
-    IsAllTicked() ? list_->selectAll() : list_->clearSelection();
+    list_->clearSelection();
+    if (IsAllTicked()) list_->selectAll();
     list_->setEnabled(!IsAllTicked());
   };
   auto* layout = new QVBoxLayout(this);

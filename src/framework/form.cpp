@@ -113,11 +113,7 @@ bool Form::RunModal() {
   }
   if (!Init()) return false;
   setModal(true);
-  // The window manager would hand the keyboard to the main window, not to the form that the operator came from.
-  const QPointer<QWidget> opener = Opener(desktop_);
-  const bool accepted = exec() == Accepted;
-  if (opener) opener->activateWindow();
-  return accepted;
+  return exec() == Accepted;
 }
 
 void Form::Release() {
@@ -176,8 +172,11 @@ void Form::setVisible(bool visible) {
     OrderTabStops(*layout());
     if (isWindow()) Centre();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focus) { FollowFocus(focus); });
+    if (isModal()) opener_ = Opener(desktop_);
   }
   QDialog::setVisible(visible);
+  // The window manager would hand the keyboard to the main window, not to the form that the operator came from.
+  if (!visible && opener_) std::exchange(opener_, nullptr)->activateWindow();
 }
 
 QWidget* Form::MakeBanner() {

@@ -1,7 +1,9 @@
 // The base of every window of the program: a banner, a body and a bar of buttons; the function keys; and a connection
 // to the program database of its own.
 //
-// Open a modeless form with Desktop::Open. Make a dialog on the stack and call RunModal.
+// Open a form with Desktop::Open. Make a dialog whose answer is needed on the stack and call RunModal. A click may be
+// handled inside a replication step, which RunModal then holds up: a modal form that stays open for long calls setModal
+// and is opened like any other.
 #pragma once
 
 #include <QDialog>
@@ -113,6 +115,7 @@ class Form : public QDialog {
   Button* escape_button_ = nullptr;
   Button* default_button_ = nullptr;
 
+  QPointer<QWidget> opener_;   // of a modal form
   QPointer<QWidget> entered_;  // the entry whose check has yet to run
   int running_handlers_ = 0;
   bool takes_f10_ = true;

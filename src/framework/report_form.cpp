@@ -95,18 +95,18 @@ void ReportForm::PrintReport(ReportDestination destination) {
     if (column.IsText()) data().Set(column.name, Trim(data().Text(column.name)));
   }
   RefreshForm();
-  const auto report = [this] {
+  auto report = [this] {
     const WaitMessage waiting(person(), "Preparing Query ...");
     return ReportQuery();
   }();
-  if (report) SendtoPrinter(*report, destination);
+  if (report) SendtoPrinter(std::move(*report), destination);
   GoToKeyControl();
 }
 
-void ReportForm::SendtoPrinter(const Report& report, ReportDestination destination) {
+void ReportForm::SendtoPrinter(Report report, ReportDestination destination) {
   SaveRecord();
   if (destination == ReportDestination::kFile) return ExportWithDialog(desktop(), report.rows);
-  if (SelectReportPrinter(desktop())) TandrelRPMNT(desktop(), report, destination);
+  if (SelectReportPrinter(desktop())) TandrelRPMNT(desktop(), std::move(report), destination);
 }
 
 bool ReportForm::SaveRecord() {

@@ -24,7 +24,7 @@ class ReportForm : public DataForm {
   // Sets the defaults of this report's saved criteria.
   virtual void InitCriteriaSpecial() {}
   // Saves the criteria, then prints, previews or exports.
-  virtual void SendtoPrinter(const Report& report, ReportDestination destination);
+  virtual void SendtoPrinter(Report report, ReportDestination destination);
 
   // Writes the criteria into the user's row, and says so when that fails.
   bool SaveRecord() override;

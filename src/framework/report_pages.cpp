@@ -96,9 +96,9 @@ QStringList ReportPages::Type::Wrap(std::string_view text, double width) const {
   return lines;
 }
 
-ReportPages::ReportPages(const Report& report, std::string origin)
-    : report_(report), origin_(std::move(origin)), plain_(kTextSize, false), bold_(kTextSize, true) {
-  if (!report.criteria.empty()) criteria_ = plain_.Wrap(report.criteria, TextWidth());
+ReportPages::ReportPages(Report report, std::string origin)
+    : report_(std::move(report)), origin_(std::move(origin)), plain_(kTextSize, false), bold_(kTextSize, true) {
+  if (!report_.criteria.empty()) criteria_ = plain_.Wrap(report_.criteria, TextWidth());
   FitColumns();
   BreakPages();
 }

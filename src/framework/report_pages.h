@@ -17,8 +17,8 @@ namespace tandrel {
 
 class ReportPages {
  public:
-  // The report must outlive its pages. `origin` goes at the foot of each. Throws when the rows lack a field.
-  ReportPages(const Report& report, std::string origin);
+  // `origin` goes at the foot of each page. Throws when the rows lack a field.
+  ReportPages(Report report, std::string origin);
 
   const ReportLayout& layout() const { return report_.layout; }
   int count() const { return static_cast<int>(first_rows_.size()); }
@@ -58,7 +58,7 @@ class ReportPages {
   void PaintCells(QPainter& painter, const Cells& cells, int top) const;
   void PaintFoot(QPainter& painter, int page) const;
 
-  const Report& report_;
+  Report report_;
   std::string origin_;
   Type plain_;
   Type bold_;

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "framework/form.h"
+#include "framework/desktop.h"
 #include "framework/panel.h"
 #include "framework/qt_text.h"
 
@@ -48,10 +48,12 @@ class Paper : public QWidget {
 
 class Preview : public Form {
  public:
-  Preview(Desktop& desktop, const ReportPages& pages, Action print)
+  Preview(Desktop& desktop, ReportPages pages, PrintPages print)
       : Form(desktop, "preview", fmt::format("Preview: {}", pages.layout().title)),
-        last_page_(pages.count() - 1),
-        paper_(new Paper(pages)) {
+        pages_(std::move(pages)),
+        last_page_(pages_.count() - 1),
+        paper_(new Paper(pages_)) {
+    setModal(true);
     HideBanner();
     desk_->setWidget(paper_);
     desk_->setAlignment(Qt::AlignCenter);
@@ -64,7 +66,7 @@ class Preview : public Form {
                            new Button("&Last", [this] { Turn(last_page_); }), place_}));
     AddButton("Zoom &Out", [this] { Zoom(-1); });
     AddButton("&Zoom In", [this] { Zoom(+1); });
-    AddButton("&Print", std::move(print));
+    AddButton("&Print", [this, &desktop, print] { print(desktop, pages_); });
     AddCloseButton();
     resize(kWindowSize.boundedTo(screen()->availableSize() * 0.95));
     while (zoom_ > 0 && paper_->SizeAt(kZooms[zoom_]).width() > width() - kScrollBarRoom) --zoom_;
@@ -84,6 +86,7 @@ class Preview : public Form {
     paper_->Show(page_, kZooms[zoom_]);
   }
 
+  ReportPages pages_;
   int last_page_;
   int page_ = 0;
   int zoom_ = kLifeSize;
@@ -94,8 +97,8 @@ class Preview : public Form {
 
 }  // namespace
 
-void ShowPreview(Desktop& desktop, const ReportPages& pages, Action print) {
-  Preview(desktop, pages, std::move(print)).RunModal();
+void ShowPreview(Desktop& desktop, ReportPages pages, PrintPages print) {
+  desktop.Open<Preview>(std::move(pages), print);
 }
 
 }  // namespace tandrel

@@ -71,13 +71,13 @@ void Print(Desktop& desktop, const ReportPages& pages) {
 
 }  // namespace
 
-void TandrelRPMNT(Desktop& desktop, const Report& report, ReportDestination destination) {
-  const ReportPages pages = [&] {
+void TandrelRPMNT(Desktop& desktop, Report report, ReportDestination destination) {
+  ReportPages pages = [&] {
     const WaitMessage waiting(desktop.person(), "Preparing Report ...");
-    return ReportPages(report, Origin(desktop.installation()));
+    return ReportPages(std::move(report), Origin(desktop.installation()));
   }();
   if (destination == ReportDestination::kPrint) return Print(desktop, pages);
-  ShowPreview(desktop, pages, [&] { Print(desktop, pages); });
+  ShowPreview(desktop, std::move(pages), Print);
 }
 
 }  // namespace tandrel

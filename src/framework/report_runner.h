@@ -8,6 +8,6 @@ namespace tandrel {
 class Desktop;
 
 // Prints or previews. The PDF printer asks where its file is to go. Throws when the report was not printed whole.
-void TandrelRPMNT(Desktop& desktop, const Report& report, ReportDestination destination);
+void TandrelRPMNT(Desktop& desktop, Report report, ReportDestination destination);
 
 }  // namespace tandrel

@@ -73,7 +73,7 @@ void PrintTable(Form& form, const Table& table, std::string_view key, ReportDest
   if (layout.empty() || !SelectReportPrinter(form.desktop())) return;
   Report report{TableLayout(layout), PrintableRows(table, key)};
   report.totals = {fmt::format("Records: {}", report.rows.size())};
-  TandrelRPMNT(form.desktop(), report, destination);
+  TandrelRPMNT(form.desktop(), std::move(report), destination);
 }
 
 }  // namespace tandrel

@@ -54,16 +54,17 @@ TEST_F(TableBrowserTest, ListWarnsAndThenOpensTheSelectedTable) {
 
   list.ClickRow(12);
   list.Snap("table_list");
-  NextDialog browser([](Screen& screen) {
-    EXPECT_EQ(screen.Title(), "Browsing table: REPTABLES");
-    EXPECT_EQ(screen.Column("RepTable").front(), "PACKRUN");
-    screen.Choose("Sort by:", "RepTable");
-    screen.Click("First");
-    EXPECT_EQ(CurrentText(screen, 0), "ALLOCTRANS");
-    screen.Snap("table_browser");
-    screen.Press(Qt::Key_Escape);
-  });
-  list.Click("Browse");
+  list.Click("Browse");  // It returns, and with it any replication step inside which the click was handled.
+  Screen screen(desktop.Find<TableBrowser>());
+  EXPECT_EQ(screen.Title(), "Browsing table: REPTABLES");
+  EXPECT_TRUE(screen.GridAt().window()->isModal());
+  EXPECT_EQ(screen.Column("RepTable").front(), "PACKRUN");
+  screen.Choose("Sort by:", "RepTable");
+  screen.Click("First");
+  EXPECT_EQ(CurrentText(screen, 0), "ALLOCTRANS");
+  screen.Snap("table_browser");
+  screen.Press(Qt::Key_Escape);
+  EXPECT_FALSE(screen.IsOpen());
 }
 
 TEST_F(TableBrowserTest, MovesAndSeeksThroughMoreRowsThanItFetches) {

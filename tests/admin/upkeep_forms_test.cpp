@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "admin/log_reports.h"
+#include "admin/log_viewer.h"
 #include "admin/table_browser.h"
 #include "model/counters.h"
 #include "model/logs.h"
@@ -92,6 +94,18 @@ TEST_F(UpkeepTest, TablesThatTheControlFormHoldsAreLeftAloneAndNamed) {
   Screen clean = Open<CleanTransfersForm>();
   EXPECT_EQ(Press(clean, "Clean Data", {IDYES}), "Clean is not complete - some errors occurred.\n0records removed.");
   EXPECT_EQ(Count("MsgLog") + Count("TableLog"), 2);
+}
+
+TEST_F(UpkeepTest, LogThatAViewerOrReportHasOpenIsNotCleaned) {
+  AddMessages("CSTOUT", "CS01-TEPU", 1);
+  Screen clean = Open<CleanTransfersForm>();
+  const auto expect_refused_while_open = [&](Screen reader) {
+    EXPECT_THAT(Press(clean, "Clean Data", {IDYES}), HasSubstr("not complete"));
+    reader.Click("Close");
+  };
+  expect_refused_while_open(Open<LogViewer>());
+  expect_refused_while_open(Open<TableLogReport>());
+  EXPECT_EQ(Press(clean, "Clean Data", {IDYES}), "Clean is complete.\n1records removed.");
 }
 
 TEST_F(UpkeepTest, PackingShrinksTheFileAndKeepsTheRowidsThatOthersHold) {

@@ -16,7 +16,7 @@ class ReportRunner : public ReportTest {
     for (int i = 1; i <= count; ++i) report.rows.Append({fmt::format("P{:04}", i), i % 7 ? "plain" : note});
     return report;
   }
-  void Print(const Report& report) { TandrelRPMNT(desktop, report, ReportDestination::kPrint); }
+  void Print(Report report) { TandrelRPMNT(desktop, std::move(report), ReportDestination::kPrint); }
 
   const ReportLayout layout{.title = "Pallet List", .columns = {{"Pallet No", "Pallet"}, {"Remark", "Note"}}};
 };
@@ -38,17 +38,17 @@ TEST_F(ReportRunner, EveryPageIsHeadedAndNumberedAndNoRowOrWordIsLost) {
 }
 
 TEST_F(ReportRunner, ThePreviewTurnsPagesAndPrints) {
-  const NextDialog preview([&](Screen& screen) {
-    screen.Snap("preview");
-    screen.Click("Prior");
-    EXPECT_TRUE(screen.Shows("Page 1 of 2"));
-    screen.Click("Last");
-    screen.Click("Next");
-    EXPECT_TRUE(screen.Shows("Page 2 of 2"));
-    EXPECT_THAT(Printed([&] { screen.Click("Print"); }), HasSubstr("P0001"));
-    screen.Click("Close");
-  });
   TandrelRPMNT(desktop, Pallets(80), ReportDestination::kPreview);
+  Screen screen(desktop.IdentifyForm("preview"));
+  screen.Snap("preview");
+  screen.Click("Prior");
+  EXPECT_TRUE(screen.Shows("Page 1 of 2"));
+  screen.Click("Last");
+  screen.Click("Next");
+  EXPECT_TRUE(screen.Shows("Page 2 of 2"));
+  EXPECT_THAT(Printed([&] { screen.Click("Print"); }), HasSubstr("P0001"));
+  screen.Click("Close");
+  EXPECT_FALSE(screen.IsOpen());
 }
 
 TEST_F(ReportRunner, WhatWasNotPrintedIsAnError) {
