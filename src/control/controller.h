@@ -1,6 +1,6 @@
 // Replication as the operator steers it: the modes, the timer and the commands of the control form, without the form.
 //
-// The form shows state() whenever on_change is called, and calls Tick when TimeToNextTick has passed. A command that
+// The form shows state() whenever on_change is called, and calls Tick several times a second. A command that
 // IsEnabled denies does nothing, so a click that arrives inside a running step starts no work. No command throws.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QScreen>
 #include <QTabWidget>
+#include <QThread>
 
 #include "desktop/schedule_views.h"
 #include "framework/desktop.h"
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 constexpr auto kTickInterval = 200ms;
 // A send reports every group. Painting the grids as often would slow it down, and nobody could read them.
 constexpr auto kDetailsInterval = 100ms;
+constexpr auto kTimeToAnswer = 30s;
 
 TextBox* NumberBox(int64_t number, std::function<void(int64_t)> take) {
   auto* box = new TextBox(4);
@@ -45,8 +47,10 @@ TextBox* TimeBox() {
 
 }  // namespace
 
-ControlForm::ControlForm(Desktop& desktop) : Form(desktop, "AutoControl", "Tandrel Control") {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+ControlForm::ControlForm(Desktop& desktop)
+    : Form(desktop, "AutoControl", "Tandrel Control"), loop_level_(thread()->loopLevel()) {
+  // Other forms stay above the main window. This one is open all day, and would hide the main menu for good.
+  setParent(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 bool ControlForm::Init() {
@@ -63,13 +67,11 @@ bool ControlForm::Init() {
   body().addWidget(Beside({MakeCommands(), MakeTimers()}));
   body().addWidget(MakePages(), 1);
   FillButtonBar();
-  resize(QSize(1240, 800).boundedTo(screen()->availableSize() * 0.94));
+  resize(QSize(1240, 800).boundedTo(screen()->availableSize() * 0.9));
 
   details_timer_.setSingleShot(true);
   details_timer_.callOnTimeout([this] { ShowDetails(); });
-  tick_timer_.callOnTimeout([this] {
-    if (!IsReleased()) Run([this] { controller_->Tick(); });
-  });
+  tick_timer_.callOnTimeout([this] { Tick(); });
   tick_timer_.start(kTickInterval);
   controller_->OnChange([this] { OnChange(); });
   OnChange();
@@ -78,6 +80,21 @@ bool ControlForm::Init() {
 
 void ControlForm::StartSoon() {
   QTimer::singleShot(0, this, [this] { Run([this] { controller_->Start(); }); });
+}
+
+void ControlForm::Tick() {
+  if (!IsReleased() && !GivesWayToADialog()) Run([this] { controller_->Tick(); });
+}
+
+// A cycle that starts under a dialog keeps its answer from being acted on until the cycle ends. So it waits for the
+// answer, but not for long: the operator may have walked away.
+bool ControlForm::GivesWayToADialog() {
+  if (thread()->loopLevel() <= loop_level_) {
+    dialog_opened_.reset();
+    return false;
+  }
+  if (!dialog_opened_) dialog_opened_ = clock().Elapsed();
+  return clock().Elapsed() - *dialog_opened_ < kTimeToAnswer;
 }
 
 Button* ControlForm::Offer(Command command, std::string_view caption, Action action) {

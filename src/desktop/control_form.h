@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QTimer>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "control/controller.h"
@@ -26,6 +28,8 @@ class ControlForm : public Form {
   // Presses Start once the form is on show.
   void StartSoon();
   void Pause() { controller_->Pause(); }
+  // What the timer runs.
+  void Tick();
 
  private:
   Button* Offer(Command command, std::string_view caption, Action action);
@@ -34,6 +38,7 @@ class ControlForm : public Form {
   QWidget* MakePages();
   void FillButtonBar();
 
+  bool GivesWayToADialog();
   void CreateManualTransfer();
   void ReceiveManualTransfer();
 
@@ -50,6 +55,8 @@ class ControlForm : public Form {
   SiteSchedulePage* site_page_ = nullptr;
   AutoApplyPage* auto_apply_page_ = nullptr;
 
+  int loop_level_;                                          // of the event loop in which the form was opened
+  std::optional<std::chrono::milliseconds> dialog_opened_;  // on the clock's Elapsed scale
   QTimer tick_timer_;
   QTimer details_timer_;  // runs while changes are waiting to be shown
   bool sending_shown_ = false;

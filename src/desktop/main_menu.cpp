@@ -65,7 +65,7 @@ MainMenu::MainMenu(Desktop& desktop, MainWindow& window, CommandLine modes, Exit
   if (modes_.heartbeat_mode) {
     heartbeat_timer_.setTimerType(Qt::PreciseTimer);  // A tick that came early would skip a whole report.
     heartbeat_timer_.setInterval(std::chrono::minutes(installation().licensee.HeartbeatInterval));
-    heartbeat_timer_.callOnTimeout([this] { HeartbeatTick(); });
+    heartbeat_timer_.callOnTimeout([this] { Run([this] { HeartbeatTick(); }); });
     SetHeartbeat(true);
     window.showMinimized();
   }
@@ -140,7 +140,8 @@ void MainMenu::AutoStart() {
 void MainMenu::SetHeartbeat(bool on) {
   heartbeat_on_ = on;
   heartbeat_switch_->setText(on ? "Turn Heartbeat Off" : "Turn Heartbeat On");
-  on&& heartbeat_timer_.interval() > 0 ? heartbeat_timer_.start() : heartbeat_timer_.stop();
+  heartbeat_timer_.stop();
+  if (on && heartbeat_timer_.interval() > 0) heartbeat_timer_.start();
   Refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <cstdlib>
+#include <utility>
 
 #include "desktop/control_form.h"
 #include "desktop/main_menu.h"
@@ -57,12 +58,19 @@ void Program::MenuFileLoginAgain() {
   });
 }
 
+void Program::WhenReplicationHasStopped(Action action) {
+  after_stop_ = std::move(action);
+  GoOnOnceStopped();
+  if (after_stop_) desktop_.person().WW("Waiting for replication to stop ...");
+}
+
 // A running step lies further down the stack, so it can only end after this has returned.
-void Program::WhenReplicationHasStopped(const Action& action) {
+void Program::GoOnOnceStopped() {
+  if (!after_stop_) return;
   auto* control = desktop_.Find<ControlForm>();
-  if (!control || control->MayClose()) return action();
+  if (!control || control->MayClose()) return std::exchange(after_stop_, nullptr)();
   control->Pause();
-  QTimer::singleShot(std::chrono::milliseconds(50), &window_, [this, action] { WhenReplicationHasStopped(action); });
+  QTimer::singleShot(std::chrono::milliseconds(50), &window_, [this] { GoOnOnceStopped(); });
 }
 
 void Program::ReleaseSplash() {

@@ -31,7 +31,8 @@ class Program : private StartUpScreens {
   void OpenMainMenu();
   void MenuFileExit();
   void MenuFileLoginAgain();
-  void WhenReplicationHasStopped(const Action& action);
+  void WhenReplicationHasStopped(Action action);
+  void GoOnOnceStopped();
   void ReleaseSplash();
 
   std::string ChooseFolder(const std::string& folder) override;
@@ -44,6 +45,7 @@ class Program : private StartUpScreens {
   std::function<void(int)> end_;
   Desktop desktop_;
   MainWindow window_;
+  Action after_stop_;  // what was last asked for while a step was running
 };
 
 }  // namespace tandrel

@@ -121,7 +121,8 @@ void LogonDialog::Attempt() {
 }
 
 void LogonDialog::keyPressEvent(QKeyEvent* event) {
-  IsEnter(*event) && focusWidget() == user_name_ ? Focus(*password_) : Form::keyPressEvent(event);
+  if (IsEnter(*event) && focusWidget() == user_name_) return Focus(*password_);
+  Form::keyPressEvent(event);
 }
 
 UpdateDialog::UpdateDialog(Desktop& desktop) : Splash(desktop, "csplash", "Update") {

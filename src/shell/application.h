@@ -36,11 +36,6 @@ class Application {
   // The main window's title. Two copies with the same one do not run on one computer.
   std::string GetCaption() const;
 
-  // Each replaces its record in installation(). False, changing nothing, when the row is missing.
-  bool LoadLicensee();
-  bool LoadComputer();
-  bool LoadLogin(std::string_view user_name);
-
   // Always asks. When the logon fails, the previous user stays logged in.
   void LoginAgain();
   // Asks the user who wants to be asked. False keeps the program running.
@@ -50,6 +45,12 @@ class Application {
   Database& program() { return installation_.MainConnection(); }
   bool Attempt(std::string_view routine, const std::function<bool()>& step);
   bool Refuse(const std::string& reason);
+
+  // Each replaces its record in installation(). False, changing nothing, when the row is missing.
+  bool LoadLicensee();
+  bool LoadComputer();
+  bool LoadLogin(std::string_view user_name);
+
   bool ClaimInstance();
   bool SetComputerName();
   bool Login(bool ask);

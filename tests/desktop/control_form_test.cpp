@@ -1,8 +1,12 @@
 #include "desktop/control_form.h"
 
 #include <QTest>
+#include <filesystem>
 
+#include "framework/dialogs.h"
 #include "framework/grid.h"
+#include "inbound/transfer_world.h"
+#include "protocol/file_client.h"
 #include "support/screens/screen_test.h"
 
 namespace tandrel {
@@ -62,6 +66,22 @@ TEST_F(ControlFormTest, StartReplicatesAtOnceAndThenOnTheTimer) {
   EXPECT_TRUE(screen.Shows("Paused"));
   screen.Press(Qt::Key_F2);
   EXPECT_FALSE(screen.IsOpen());
+}
+
+TEST_F(ControlFormTest, CycleWaitsForTheAnswerToADialogButNotForLong) {
+  Open<ControlForm>().Click("Start Replication");
+  ControlForm& form = *desktop.Find<ControlForm>();
+  AddPallets(1);
+  const NextDialog left_open([&](Screen& dialog) {
+    world.clock.Advance(700s);
+    form.Tick();
+    EXPECT_EQ(head_office.Count("PCS"), 0);
+    world.clock.Advance(30s);
+    form.Tick();
+    EXPECT_EQ(head_office.Count("PCS"), 1);
+    dialog.Press(Qt::Key_Escape);
+  });
+  AskKey(desktop, "Find");
 }
 
 TEST_F(ControlFormTest, InsideASendTheTablesShowAndOnlyPauseActs) {
@@ -139,10 +159,35 @@ TEST_F(ControlFormTest, ManualTransferModeOffersOnlyItsOwnCommands) {
   screen.Snap("control_form_manual");
   screen.Click("Create Manual Tfr");
   EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("T2")));
+}
 
-  desktop.choosers.file = [&](auto, auto, auto) { return world.folder / "missing.zip"; };
-  screen.Click("Receive Manual Tfr");
-  EXPECT_THAT(TakeMessages(), testing::Not(IsEmpty()));
+TEST_F(ControlFormTest, ManualTransferTravelsByFileFromOneFormToAnother) {
+  TestInstallation receiver("QZ02");
+  const auto set_up = [](TestInstallation& site) {
+    site.ChangeSettings([](Settings& settings) { settings.ManPltTfrMode = true; });
+    site.AddRemoteSystem("FAR1", {.WsdlAddress = "http://127.0.0.1:1/"});
+    TestPackhouse* packhouse = &site.AddPackhouse("PH01");
+    return std::pair(packhouse, site.AddLink({.SystemID = "PH01", .Site = "HILL", .Destination = "FAR1"}));
+  };
+  const auto [source, link] = set_up(world);
+  TestPackhouse& destination = *set_up(receiver).first;
+  destination.SetSystem({{"SystemID", "CS09"}});
+  LoadOutPallets(*source, 2, 4);
+  AddTransferMessage(world, kPalletTransferOut, link);
+
+  Screen sending = Open<ControlForm>();
+  world.person.answers = {IDYES, IDNO};
+  sending.Click("Create Manual Tfr");
+  EXPECT_THAT(sending.Column("Reference", 1), IsEmpty());
+  EXPECT_FALSE(sending.IsEnabled("Create Manual Tfr"));
+
+  Desktop other_desktop(receiver.installation);
+  other_desktop.choosers.file = [&](auto&&...) {
+    return std::filesystem::directory_iterator(TransferFolders(world.installation.data_dir).out)->path();
+  };
+  Screen(other_desktop.Open<ControlForm>()).Click("Receive Manual Tfr");
+  EXPECT_THAT(receiver.person.Texts(), Contains("Transfer data imported OK."));
+  EXPECT_EQ(Contents(destination), Contents(*source));
 }
 
 }  // namespace

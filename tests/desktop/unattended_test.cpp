@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "admin/table_upkeep.h"
 #include "platform/files.h"
 #include "support/child_process.h"
 #include "support/project_files.h"
@@ -54,6 +55,21 @@ TEST_F(Unattended, ReplicatesUntilItIsToldToEnd) {
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
   EXPECT_EQ(program.Errors(), "");
+}
+
+TEST_F(Unattended, ItsTablesCannotBePurgedFromAnotherProcessUntilItIsGone) {
+  const auto purge_message_log = [&] {
+    const TablesRow log{.Table = "MSGLOG", .Initialise = std::string(kPurgeEmpties)};
+    return ProcessTables(world.installation, world.program(), Upkeep::kPurge, {log}).Text();
+  };
+  AddPallet();
+  ChildProcess program(command, options);
+  ASSERT_TRUE(Arrive(1)) << program.Errors();
+  EXPECT_EQ(purge_message_log(), "NOT processed: MSGLOG.");
+
+  program.Signal(SIGKILL);
+  program.Wait();
+  EXPECT_EQ(purge_message_log(), "File(s) processed okay.");
 }
 
 TEST_F(Unattended, SignalEndsAWaitBetweenTries) {
