@@ -80,11 +80,12 @@ void QtOperator::ShowWaitMessage(std::string_view text, bool stays) {
   if (text.empty()) return wait_window_->hide();
   if (!stays) qApp->installEventFilter(this);
 
+  // At the foot of the screen, because replication shows its messages whichever form the operator is working in.
   const QWidget* window = QApplication::activeWindow();
-  const QRect area = window ? window->geometry() : QApplication::primaryScreen()->availableGeometry();
+  const QRect area = (window ? window->screen() : QApplication::primaryScreen())->availableGeometry();
   wait_window_->setText(ToQt(text));
   wait_window_->adjustSize();
-  wait_window_->move(area.center().x() - wait_window_->width() / 2, area.top() + kGap / 2);
+  wait_window_->move(area.center().x() - wait_window_->width() / 2, area.bottom() - wait_window_->height() - kGap);
   wait_window_->show();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   wait_window_->repaint();
