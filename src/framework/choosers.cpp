@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QShortcut>
 #include <cstdlib>
 
@@ -45,6 +46,7 @@ void ShowInOwnWindow(const QString& title, const QString& text) {
   window->setWindowTitle(title);
   window->setReadOnly(true);
   window->resize(kTextWindowSize);
+  window->move(window->screen()->availableGeometry().center() - window->rect().center());
   QObject::connect(new QShortcut(Qt::Key_Escape, window), &QShortcut::activated, window, &QWidget::close);
   window->show();
 }

@@ -183,6 +183,20 @@ TEST_F(ProgramTest, CancelledLoginAgainClosesTheFormsAndKeepsTheUser) {
   EXPECT_TRUE(Menu().IsEnabled("Start Tandrel"));
 }
 
+TEST_F(ProgramTest, FormThatRefusesToCloseKeepsTheProgramAndItsMenu) {
+  struct Unsaved : Form {
+    explicit Unsaved(Desktop& desktop) : Form(desktop, "unsaved", "Unsaved") {}
+    bool MayClose() override { return false; }
+  };
+  ASSERT_TRUE(Start());
+  program->desktop().Open<Unsaved>();
+  world.person.answers = {IDYES};
+  ChooseFromMenuBar("Exit");
+  EXPECT_EQ(exit_code, std::nullopt);
+  EXPECT_NE(Find<Unsaved>(), nullptr);
+  EXPECT_TRUE(Menu().IsEnabled("Start Tandrel"));
+}
+
 TEST_F(ProgramTest, UpdateIsRecordedOnlyWhenConfirmed) {
   world.ChangeSettings([](Settings& settings) { settings.Version = "17.005"; });
   for (const auto key : {Qt::Key_Escape, Qt::Key_Return}) {
