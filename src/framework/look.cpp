@@ -48,7 +48,6 @@ constexpr char kStyleSheet[] = R"(
   QGroupBox::title { subcontrol-origin: padding; left: 12px; top: 10px; color: #1f4d3a; }
 
   QPushButton { background: white; border: 1px solid #b9c3bb; border-radius: 4px; padding: 5px 12px; }
-  QMessageBox QLabel#qt_msgbox_label { min-width: 240px; }
   QMessageBox QPushButton { min-width: 56px; }
   QPushButton:hover { background: #eef6f0; border-color: #2e7d56; }
   QPushButton:focus { border-color: #2e7d56; background: #e3f1e8; outline: none; }
