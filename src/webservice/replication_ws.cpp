@@ -148,6 +148,14 @@ constexpr Operation kOperations[] = {
 
 }  // namespace
 
+std::string LinkOf(const SoapMessage& call) {
+  try {
+    return call.name == kServerSaveRep ? SetupRecords::FromXml(SetupOf(call)).Text("SITEID") : "";
+  } catch (const Error&) {
+    return {};
+  }
+}
+
 std::string Perform(const SoapMessage& call, const ServiceContext& context) {
   const auto operation = std::ranges::find(kOperations, call.name, &Operation::name);
   if (operation == std::end(kOperations)) throw Error(ErrorNumber::kBadXml, "The service has no such operation.");

@@ -21,6 +21,9 @@ struct ServiceContext {
   size_t max_post_size;
 };
 
+// The link whose message the call carries. Empty for another operation, and for a setup that will be refused.
+std::string LinkOf(const SoapMessage& call);
+
 // The operation's result. A message that is refused or fails is answered with return records that say so; only a call
 // that is not in the contract throws, with kBadXml.
 std::string Perform(const SoapMessage& call, const ServiceContext& context);

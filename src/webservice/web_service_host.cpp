@@ -107,11 +107,14 @@ HttpResponse WebServiceHost::Handle(HttpRequest& request) {
 }
 
 HttpResponse WebServiceHost::Call(RequestBody& envelope, const WebFolder& folder, size_t max_post_size) {
+  // Calls come through here singly, so they take their places in the order in which they arrived.
+  std::unique_lock parsing(parsing_);
   const std::scoped_lock working(working_);
-  const SoapMessage call = [&] {
-    const std::scoped_lock parsing(parsing_);
-    return ReadSoapCall(envelope.Take());
-  }();
+  const SoapMessage call = ReadSoapCall(envelope.Take());
+  const LinkOrder::Place place(link_order_, LinkOf(call));
+  parsing.unlock();
+
+  place.WaitUntilFirst();
   const std::string result = Perform(call, {clock_, gates_, folder, max_post_size});
   return {HttpStatus::kOk, WriteSoapAnswer(kServiceNamespace, call.name, result), kSoapContentType};
 }

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "protocol/database_gates.h"
 #include "webservice/http_server.h"
+#include "webservice/link_order.h"
 #include "webservice/turnstile.h"
 #include "webservice/web_folder.h"
 
@@ -60,6 +61,7 @@ class WebServiceHost {
   DatabaseGates gates_;
   Turnstile working_;
   Turnstile parsing_;
+  LinkOrder link_order_;
   mutable std::mutex settings_mutex_;
   HostSettings settings_;
   std::unique_ptr<HttpServer> server_;

@@ -137,6 +137,36 @@ TEST_F(WebServiceHostTest, TwentyCallersQueueInsteadOfFailingEachOther) {
             source_.Texts("PCS", "RepTransID", "ORDER BY RepTransID"));
 }
 
+// The sender gave the first call up, and takes the answer to the second for the last word on the row.
+TEST_F(WebServiceHostTest, CallThatWasGivenUpCannotOverwriteALaterOne) {
+  const std::string setup = SetupXml(), older = NewPallets(1000);
+  source_.Change("PCS", {{"Grower", "LATER"}}, "TransNo = 1");
+  const std::string newer = CursorToXml(source_.Rows("PCS", "WHERE TransNo = 1"), "PCS");
+
+  std::promise<void> first_waits, lock_lifted;
+  head_office_.clock.during_wait = [&, waited = false](auto) mutable {
+    if (std::exchange(waited, true)) return;
+    first_waits.set_value();
+    lock_lifted.get_future().wait();
+  };
+  const auto post = [&](const std::string& data) {
+    const SoapPart parts[] = {{"SetupXML", setup}, {"DataXML", data}};
+    const std::string envelope = WriteSoapCall("urn:x", "ServerSaveRep", parts);
+    RawConnection call(service_.port());
+    call.Send(fmt::format("{}Content-Length: {}\r\n\r\n{}", kPostLine, envelope.size(), envelope));
+    return call;
+  };
+  head_office_.program().Execute("BEGIN EXCLUSIVE");
+  RawConnection first = post(older);
+  first_waits.get_future().wait();
+  RawConnection second = post(newer);
+  head_office_.program().Execute("ROLLBACK");
+  lock_lifted.set_value();
+
+  for (RawConnection* call : {&first, &second}) EXPECT_THAT(call->ReceiveUntil("SUCCESS"), HasSubstr("SUCCESS"));
+  EXPECT_EQ(destination_.Count("PCS", "WHERE Grower = 'LATER'"), 1);
+}
+
 TEST_F(WebServiceHostTest, ReloadTakesUpANewDirectoryAndLimit) {
   TestInstallation next_season("QZHO");
   TestPackhouse& next_destination = next_season.AddPackhouse("HO01");
