@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/text.h"
@@ -40,14 +41,21 @@ bool RawConnection::Send(std::string_view bytes) {
 
 std::string RawConnection::ReceiveUntil(std::string_view end) {
   std::string received;
-  char block[4096];
   while (!Contains(received, end)) {
-    const ssize_t size = recv(socket_.get(), block, sizeof block, 0);
-    if (size <= 0) break;
-    received.append(block, static_cast<size_t>(size));
+    const std::string more = Receive();
+    if (more.empty()) break;
+    received += more;
   }
   return received;
 }
+
+std::string RawConnection::Receive() {
+  char block[16384];
+  const ssize_t size = recv(socket_.get(), block, sizeof block, 0);
+  return std::string(block, static_cast<size_t>(std::max<ssize_t>(size, 0)));
+}
+
+void RawConnection::HangUp() { shutdown(socket_.get(), SHUT_RDWR); }
 
 RawListener::RawListener() : socket_(PatientSocket()) {
   sockaddr_in address = Loopback(0);
@@ -63,5 +71,7 @@ std::string RawListener::Url() const { return fmt::format("http://127.0.0.1:{}/"
 RawConnection RawListener::Accept() {
   return RawConnection(Descriptor(accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC)));
 }
+
+void RawListener::Close() { shutdown(socket_.get(), SHUT_RDWR); }
 
 }  // namespace tandrel

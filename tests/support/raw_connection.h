@@ -17,6 +17,10 @@ class RawConnection {
   bool Send(std::string_view bytes);
   // What arrives until it holds `end`, or the other side hangs up.
   std::string ReceiveUntil(std::string_view end);
+  // The next bytes to arrive; none once either side has hung up.
+  std::string Receive();
+  // It also wakes a thread that waits to receive.
+  void HangUp();
 
  private:
   Descriptor socket_;
@@ -27,8 +31,11 @@ class RawListener {
  public:
   RawListener();
 
+  int port() const { return port_; }
   std::string Url() const;
   RawConnection Accept();
+  // From now on Accept returns at once, with a dead connection.
+  void Close();
 
  private:
   Descriptor socket_;

@@ -1,0 +1,59 @@
+// The line between a site and its head office: it passes HTTP calls on to a loopback port, until a test takes it down
+// or has it spoil a call. Its own port stays the same however often the service behind it starts anew.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "support/raw_connection.h"
+
+namespace tandrel {
+
+struct Mishap {
+  enum class Kind {
+    kRequestDropped,
+    kRequestCut,
+    kCallAbandoned,  // the caller is cut off at once, and the service carries on with its request
+    kReplyDropped,
+    kReplyCut,
+  };
+
+  Kind kind;
+  int calls_before = 0;        // that go through unharmed
+  double part_kept = 0;        // of a body that is cut, below 1
+  bool length_mended = false;  // the header gives the length of what is left, so only the body shows the cut
+};
+
+class TestLine {
+ public:
+  TestLine() = default;
+  ~TestLine();
+
+  int port() const { return listener_.port(); }
+
+  void LeadTo(int service_port) { service_port_ = service_port; }
+  // Callers are cut off, as they are before the first LeadTo.
+  void TakeDown() { service_port_ = 0; }
+
+  // One at a time. It stays pending until it has met a call that would otherwise have been passed on.
+  void Arrange(const Mishap& mishap);
+  bool IsPending() const;
+  // False when it has happened already.
+  bool Withdraw();
+
+ private:
+  void AcceptCallers(std::stop_token stop);
+  // False when the caller's connection is to end.
+  bool PassCall(RawConnection& caller);
+  std::optional<Mishap> TakeMishap();
+
+  RawListener listener_;
+  std::atomic<int> service_port_ = 0;
+  mutable std::mutex mutex_;
+  std::optional<Mishap> pending_;
+  std::jthread acceptor_{[this](std::stop_token stop) { AcceptCallers(stop); }};
+};
+
+}  // namespace tandrel
