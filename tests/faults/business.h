@@ -1,0 +1,48 @@
+// The business that the faults strike. Two coolstores run an installation each and reach the head office's web service
+// over the line, one zipped and one not. The head office's installation serves a packhouse on its LAN.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "faults/kept_program.h"
+#include "support/test_installation.h"
+#include "support/test_line.h"
+
+namespace tandrel {
+
+// How long the programs wait for a locked database.
+inline constexpr std::chrono::milliseconds kLockPatience{400};
+
+struct Place {
+  TestInstallation& world;  // of the installation that serves it
+  TestPackhouse& packhouse;
+  SitesRow link;
+
+  const std::string& code() const { return link.Site; }
+  bool IsCoolstore() const { return link.SiteType == SiteType::kCoolstore; }
+};
+
+class Business {
+  TestInstallation head_office_world_{"QZHO"};
+  std::deque<TestInstallation> coolstore_worlds_;
+
+ public:
+  // No program runs until it is kept running.
+  Business();
+
+  // Every database file.
+  std::vector<std::string> Files() const;
+
+  TestPackhouse& head_office = head_office_world_.AddPackhouse("HO01");
+  std::vector<Place> places;  // the two coolstores first
+  TestLine line;
+  std::deque<KeptProgram> programs;
+
+ private:
+  void AddWebService();
+  void AddCoolstore(const std::string& installation, const std::string& system, const std::string& code);
+  void AddPlace(TestInstallation& world, SitesRow link);
+};
+
+}  // namespace tandrel

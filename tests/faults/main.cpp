@@ -1,0 +1,118 @@
+// fault_test [FAULTS [SEED]]
+//
+// Nothing is lost. The real programs replicate a business whose users keep working, while the programs are killed,
+// their calls spoilt, their databases locked and their disks filled. When the faults stop, everything must arrive.
+//
+// The seed settles what the users and the faults do, but not how their threads and the programs interleave.
+
+#include <fmt/format.h>
+
+#include <future>
+#include <thread>
+
+#include "faults/audit.h"
+#include "faults/faults.h"
+#include "faults/users.h"
+#include "support/folders_in_memory.h"
+
+namespace tandrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Tally = std::map<std::string, int>;
+
+void Print(std::string_view heading, const Tally& tally) {
+  fmt::print("{}\n", heading);
+  for (const auto& [kind, count] : tally) fmt::print("{:8} {}\n", count, kind);
+  std::fflush(stdout);
+}
+
+void WorkUntil(const std::stop_token& stop, Users& users) {
+  for (int round = 0; !stop.stop_requested(); ++round) {
+    users.Work();
+    if (round % 10 == 0) users.TakeInTransfers();
+    std::this_thread::sleep_for(25ms);
+  }
+}
+
+class FaultTest {
+ public:
+  FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
+    for (Place& place : business_.places) users_.emplace_back(business_, place, /*pack_runs=*/faults, dice_.Another());
+  }
+
+  void WorkUnderFaults() {
+    std::stop_source stop;
+    std::vector<std::future<void>> threads;
+    for (Users& users : users_)
+      threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
+    auto struck = std::async(std::launch::async, StrikeFaults, std::ref(business_), faults_, dice_.Another());
+    struck.wait();
+    stop.request_stop();
+    for (auto& thread : threads) thread.get();
+
+    Print("Faults that struck:", struck.get());
+    Tally work;
+    for (const Users& users : users_) {
+      for (const auto& [kind, count] : users.tally()) work[kind] += count;
+    }
+    Print("Meanwhile:", work);
+  }
+
+  // However slow the computer is, it goes on for as long as less and less is wrong.
+  void LetEverythingArrive() {
+    size_t least_wrong = SIZE_MAX;
+    const auto improved = [&] {
+      for (KeptProgram& program : business_.programs) program.KeepRunning();
+      for (Users& users : users_) users.TakeInTransfers();
+      std::this_thread::sleep_for(200ms);  // An audit's reading keeps the programs from writing.
+      const size_t wrong = AuditAll().wrong.size();
+      return wrong < std::exchange(least_wrong, std::min(wrong, least_wrong));
+    };
+    while (least_wrong > 0 && WaitUntil(improved)) continue;
+  }
+
+  bool Judge() {
+    for (KeptProgram& program : business_.programs) program.Kill();
+    Findings findings = AuditAll();
+    CheckIntegrity(business_, findings);
+    Print("Afterwards:", {{"rows compared", findings.rows_compared}, {"lost or wrong", findings.wrong.size()}});
+    if (findings.wrong.empty()) return true;
+
+    findings.wrong.resize(std::min<size_t>(findings.wrong.size(), 40));
+    fmt::print("{}\n", fmt::join(findings.wrong, "\n"));
+    for (KeptProgram& program : business_.programs)
+      fmt::print("Last heard from {}: {}\n", program.name(), program.Errors());
+    return false;
+  }
+
+ private:
+  Findings AuditAll() {
+    Findings findings;
+    for (size_t i = 0; i < users_.size(); ++i) Audit(business_, business_.places[i], users_[i].promises(), findings);
+    return findings;
+  }
+
+  int faults_;
+  Dice dice_;
+  FoldersInMemory in_memory_;  // what a killed program has written stays, on a disk or not
+  Business business_;
+  std::deque<Users> users_;  // of each place
+};
+
+}  // namespace
+}  // namespace tandrel
+
+int main(int argc, char** argv) try {
+  const int faults = argc > 1 ? std::stoi(argv[1]) : 80;
+  const unsigned seed = argc > 2 ? std::stoul(argv[2]) : 1;
+  fmt::print("At least {} faults, seed {}.\n", faults, seed);
+
+  tandrel::FaultTest test(faults, seed);
+  test.WorkUnderFaults();
+  test.LetEverythingArrive();
+  return test.Judge() ? EXIT_SUCCESS : EXIT_FAILURE;
+} catch (const std::exception& error) {
+  fmt::print(stderr, "fault_test: {}\n", error.what());
+  return EXIT_FAILURE;
+}

@@ -1,0 +1,56 @@
+// The users of the packhouse product at one place. They add, change and delete rows, send and take in transfers and
+// place holds, and remember what they are owed.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "faults/audit.h"
+#include "faults/business.h"
+#include "faults/dice.h"
+
+namespace tandrel {
+
+class Users {
+ public:
+  // A coolstore begins with a pallet of each of `pack_runs` runs, on which either coolstore may place a hold.
+  Users(Business& business, Place& place, int pack_runs, Dice dice);
+
+  // A few rows and, now and then, a transfer or a hold.
+  void Work();
+  // Asks for every transfer that has been announced, and checks and confirms those that are said to be complete.
+  void TakeInTransfers();
+
+  const Promises& promises() const { return promises_; }
+  // What they have done, by kind.
+  const std::map<std::string, int>& tally() const { return tally_; }
+
+ private:
+  int64_t Waiting(std::string_view table);
+  int64_t UnconfirmedTransfers();
+
+  void EditRow(std::string_view table);
+  Fields NewRow(std::string_view table);
+  Fields RandomValues(std::string_view table);
+
+  void SendTransfer();
+  void LoadOutPallets(const std::string& reference);
+  void PlaceHold();
+  void AddMessage(std::string_view subtype, const std::string& to, const std::string& reference);
+
+  Business& business_;
+  Place& place_;
+  TestPackhouse& packhouse_;
+  Dice dice_;
+  std::map<std::string_view, std::deque<Row>> recent_;  // by table: the rows that may still be changed or deleted
+  std::deque<std::string> runs_to_hold_;
+  std::set<std::string> confirmed_;
+  std::chrono::steady_clock::time_point next_transfer_, next_hold_;
+  Promises promises_;
+  std::map<std::string, int> tally_;
+};
+
+}  // namespace tandrel
