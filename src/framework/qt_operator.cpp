@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -16,6 +17,8 @@ namespace tandrel {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr int kLeastBoxWidth = 280;
 
 struct AnswerButton {
   QMessageBox::StandardButton button;
@@ -46,6 +49,12 @@ QMessageBox::Icon IconOf(const MessageBox& box) {
   }
 }
 
+// A box around a few words would be too narrow for its own title bar.
+void MakeRoomForTitle(QMessageBox& dialog) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (grid) grid->addItem(new QSpacerItem(kLeastBoxWidth, 0, QSizePolicy::Minimum), 0, 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 QtOperator::QtOperator(bool unattended) : unattended_(unattended), wait_window_(Label()) {
@@ -67,6 +76,7 @@ Answer QtOperator::Show(const MessageBox& box) {
   const auto buttons = ButtonsOf(box);
   for (const auto& offered : buttons) dialog.addButton(offered.button);
   dialog.setDefaultButton((box.SecondIsDefault() && buttons.size() > 1 ? buttons[1] : buttons[0]).button);
+  MakeRoomForTitle(dialog);
 
   QApplication::setOverrideCursor(Qt::ArrowCursor);
   const auto pressed = std::ranges::find(buttons, dialog.exec(), &AnswerButton::button);
