@@ -72,8 +72,8 @@ TEST_F(ControlFormTest, CycleWaitsForTheAnswerToADialogButNotForLong) {
   Open<ControlForm>().Click("Start Replication");
   ControlForm& form = *desktop.Find<ControlForm>();
   AddPallets(1);
+  world.clock.Advance(700s);
   const NextDialog left_open([&](Screen& dialog) {
-    world.clock.Advance(700s);
     form.Tick();
     EXPECT_EQ(head_office.Count("PCS"), 0);
     world.clock.Advance(30s);
