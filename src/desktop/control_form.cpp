@@ -193,6 +193,7 @@ void ControlForm::ReceiveManualTransfer() {
 
 void ControlForm::OnChange() {
   ShowStatus();
+  if (desktop().IsUnattended()) PassNoticeOn();
   const bool sending = !controller_->state().progress.tables.empty();
   if (!controller_->IsWorking() || sending != sending_shown_) return ShowDetails();
   if (!details_timer_.isActive()) details_timer_.start(kDetailsInterval);
@@ -209,6 +210,12 @@ void ControlForm::ShowStatus() {
   if (status == status_->text()) return;
   status_->setText(status);
   status_->repaint();  // The step that follows may not pump for a while.
+}
+
+// Nobody sees the form, and some notices are the only trace of a hold or transfer that is stuck.
+void ControlForm::PassNoticeOn() {
+  const std::string& notice = controller_->state().progress.notice;
+  if (std::exchange(last_notice_, notice) != notice && !notice.empty()) person().Msg(notice);
 }
 
 void ControlForm::ShowDetails() {

@@ -45,6 +45,7 @@ class ControlForm : public Form {
   void OnChange();
   void ShowStatus();
   void ShowDetails();
+  void PassNoticeOn();
 
   std::unique_ptr<Controller> controller_;
   std::vector<std::pair<Command, QWidget*>> commands_;
@@ -59,6 +60,7 @@ class ControlForm : public Form {
   std::optional<std::chrono::milliseconds> dialog_opened_;  // on the clock's Elapsed scale
   QTimer tick_timer_;
   QTimer details_timer_;  // runs while changes are waiting to be shown
+  std::string last_notice_;
   bool sending_shown_ = false;
 };
 

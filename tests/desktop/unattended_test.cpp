@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "admin/table_upkeep.h"
+#include "model/action_msg.h"
 #include "platform/files.h"
 #include "support/child_process.h"
 #include "support/project_files.h"
@@ -84,6 +85,12 @@ TEST_F(Unattended, SignalEndsAWaitBetweenTries) {
   program.Signal(SIGINT);
   EXPECT_EQ(program.Wait(), 0);
   EXPECT_EQ(coolstore.CountWaiting("PCS"), 1);
+}
+
+TEST_F(Unattended, NoticeOnTheFormGoesToStandardError) {
+  Insert(world.program(), ActionMsgRow{.MsgSubType = "REPTFRIN", .SiteID = "GONE-KATI", .ReqRevRep = true});
+  ChildProcess program(command, options);
+  EXPECT_TRUE(WaitUntil([&] { return Contains(program.Errors(), "Invalid Site ID Reverse Rep GONE-KATI"); }));
 }
 
 TEST_F(Unattended, RefusedStartSaysWhyAndFails) {
