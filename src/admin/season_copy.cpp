@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "platform/shared_table.h"
 #include "platform/text.h"
 #include "shell/error_handlers.h"
 #include "shell/version.h"
@@ -67,8 +68,7 @@ bool SeasonCopy::CopyTables(const std::vector<SetupTable>& tables) const {
 bool SeasonCopy::CopySettings() const {
   return Succeeds([&] {
     Database previous = OpenPrevious(), program = installation_.OpenProgramDatabase();
-    const Table target(program, Settings::kTable);
-    const UseLock open = program.UseTable(target.name(), Use::kShared);
+    const SharedTable target(program, Settings::kTable);
     Fields settings = CarriedOver(SettingsRecord(Table(previous, Settings::kTable)), target);
     for (const std::string_view stamp : kVersionStamps) settings.Erase(stamp);
     target.Update(SettingsRecord(target).rowid(), settings);
@@ -80,8 +80,7 @@ bool SeasonCopy::CopyTable(const SetupTable& setup) const {
   const bool opened = Succeeds([&] {
     const WaitMessage wait(installation_.person, "Copying " + std::string(setup.name) + " ...");
     Database previous = OpenPrevious(), program = installation_.OpenProgramDatabase();
-    const Table target(program, setup.name);
-    const UseLock open = program.UseTable(target.name(), Use::kShared);
+    const SharedTable target(program, setup.name);
     for (const Row& row : Table(previous, setup.name).Select()) {
       all_rows &= Succeeds([&] { CopyRow(setup, row, target); });
     }

@@ -2,6 +2,7 @@
 
 #include "outbound/table_plan.h"
 #include "platform/error.h"
+#include "platform/shared_table.h"
 #include "protocol/travelling_rows.h"
 
 namespace tandrel {
@@ -12,11 +13,10 @@ bool TakesPart(const RepTablesRow& entry, const SitesRow& link) {
          Contains(entry.SiteTypes, ToText(link.SiteType)) && IsSwitchedOn(UAT(entry.RepTable), link);
 }
 
-std::optional<Table> TryOpen(Database& packhouse, std::string_view name) {
+std::optional<SharedTable> TryOpen(Database& packhouse, std::string_view name) {
   if (!packhouse.HasTable(name)) return std::nullopt;
   try {
-    const UseLock use = packhouse.UseTable(name, Use::kShared);
-    return Table(packhouse, name);
+    return SharedTable(packhouse, name);
   } catch (const Error& error) {
     if (error.number() != ErrorNumber::kFileInUse) throw;
     return std::nullopt;
