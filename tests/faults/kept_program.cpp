@@ -24,6 +24,7 @@ KeptProgram::KeptProgram(std::string name, std::vector<std::string> command, con
                 {kDiskShimVariable, scratch_ / "shim"},
                 {"ASAN_OPTIONS", "verify_asan_link_order=0:abort_on_error=1"},
                 {"UBSAN_OPTIONS", "abort_on_error=1"},
+                {"XDG_RUNTIME_DIR", scratch_.path()},
                 {"DISPLAY", ""},
                 {"WAYLAND_DISPLAY", ""},
                 {"QT_QPA_PLATFORM", ""}}} {}
@@ -45,9 +46,10 @@ bool KeptProgram::Kill() {
 void KeptProgram::Start() {
   process_.emplace(command_, options_);
   if (!on_listening_) return;
-  if (!WaitUntil([&] { return process_->Output().ends_with('\n'); })) {
+  if (!WaitUntil([&] { return process_->Output().ends_with('\n') || !process_->Running(); })) {
     throw std::runtime_error(name_ + " does not listen. " + Errors());
   }
+  if (!process_->Running()) return;
   const std::string announcement = process_->Output();
   on_listening_(std::stoi(announcement.substr(announcement.rfind(' '))));
 }

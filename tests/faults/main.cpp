@@ -33,12 +33,16 @@ void WorkUntil(const std::stop_token& stop, Users& users) {
     if (round % 10 == 0) users.TakeInTransfers();
     std::this_thread::sleep_for(25ms);
   }
+  users.KnockOff();
 }
 
 class FaultTest {
  public:
   FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
     for (Place& place : business_.places) users_.emplace_back(business_, place, /*pack_runs=*/faults, dice_.Another());
+    business_.line.before_reply = [this](std::string_view request) {
+      for (Users& users : users_) users.ChangeRowOnItsWay(request);
+    };
   }
 
   void WorkUnderFaults() {
@@ -96,8 +100,8 @@ class FaultTest {
   int faults_;
   Dice dice_;
   FoldersInMemory in_memory_;  // what a killed program has written stays, on a disk or not
+  std::deque<Users> users_;    // of each place; they outlast the line, which calls on them
   Business business_;
-  std::deque<Users> users_;  // of each place
 };
 
 }  // namespace

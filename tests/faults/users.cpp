@@ -59,6 +59,7 @@ Users::Users(Business& business, Place& place, int pack_runs, Dice dice)
 }
 
 void Users::Work() {
+  const std::scoped_lock lock(mutex_);
   place_.world.clock.Set(SystemClock().Now());
   Transaction transaction(packhouse_.database());
   for (int edits = 1 + dice_.Below(6); edits > 0; --edits) {
@@ -68,6 +69,25 @@ void Users::Work() {
 
   if (IsTime(next_transfer_, 1s) && UnconfirmedTransfers() < kTransfersUnderWay) SendTransfer();
   if (IsTime(next_hold_, 2s) && !runs_to_hold_.empty() && Waiting("PSRSTATUS") < kHoldsWaiting) PlaceHold();
+}
+
+void Users::ChangeRowOnItsWay(std::string_view request) {
+  if (!Contains(request, place_.link.SiteID) || !Contains(request, "REPDATA")) return;
+  const std::scoped_lock lock(mutex_);
+  for (auto& [table, rows] : recent_) {
+    if (!Contains(request, table)) continue;
+    const auto oldest_waiting = std::ranges::find_if(rows, [&](const Row& row) {
+      return packhouse_.Change(table, RandomValues(table), "rowid = ? AND RepBatch = 0", row.rowid()) > 0;
+    });
+    if (oldest_waiting == rows.end()) continue;
+    rows.erase(oldest_waiting);
+    ++tally_["rows changed during a call"];
+  }
+}
+
+void Users::KnockOff() {
+  const std::scoped_lock lock(mutex_);
+  recent_.clear();
 }
 
 int64_t Users::Waiting(std::string_view table) {
@@ -177,6 +197,7 @@ void Users::PlaceHold() {
 }
 
 void Users::TakeInTransfers() {
+  const std::scoped_lock lock(mutex_);
   Database& program = place_.world.program();
   for (ActionMsgRow task : Select<ActionMsgRow>(program, "WHERE MsgTo = ? AND MsgSubType IN (?, ?)", place_.code(),
                                                 kPalletTransferIn, kBinTransferIn)) {

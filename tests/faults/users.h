@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ class Users {
 
   // A few rows and, now and then, a transfer or a hold.
   void Work();
+  // If the request carries a table of this place, a row that is likely to be in it is changed for the last time. Left
+  // to chance, few changes would fall between the sending of a row and its marking.
+  void ChangeRowOnItsWay(std::string_view request);
+  // From now on no row is changed.
+  void KnockOff();
   // Asks for every transfer that has been announced, and checks and confirms those that are said to be complete.
   void TakeInTransfers();
 
@@ -41,6 +47,7 @@ class Users {
   void PlaceHold();
   void AddMessage(std::string_view subtype, const std::string& to, const std::string& reference);
 
+  std::mutex mutex_;  // the line calls on threads of its own
   Business& business_;
   Place& place_;
   TestPackhouse& packhouse_;

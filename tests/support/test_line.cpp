@@ -115,6 +115,7 @@ bool TestLine::PassCall(RawConnection& caller) {
 
   const auto reply = ReadMessage(*service);
   if (!reply || is(kReplyDropped)) return false;
+  if (before_reply) before_reply(request->body);
   return caller.Send(is(kReplyCut) ? reply->CutAs(*mishap) : reply->Whole()) && !mishap;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -36,6 +37,10 @@ class TestLine {
   void LeadTo(int service_port) { service_port_ = service_port; }
   // Callers are cut off, as they are before the first LeadTo.
   void TakeDown() { service_port_ = 0; }
+
+  // What the rest of the world does between the service's answer and the caller's hearing it. It is given the request,
+  // on a thread of the line's, and must be set before the first call.
+  std::function<void(std::string_view request)> before_reply;
 
   // One at a time. It stays pending until it has met a call that would otherwise have been passed on.
   void Arrange(const Mishap& mishap);
