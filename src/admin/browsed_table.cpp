@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/data_row.h"
+#include "framework/shown_text.h"
 #include "model/catalogue.h"
 #include "model/secret_columns.h"
 #include "platform/error.h"

@@ -4,7 +4,7 @@
 
 #include <QBoxLayout>
 
-#include "framework/data_row.h"
+#include "framework/shown_text.h"
 
 namespace tandrel {
 namespace {

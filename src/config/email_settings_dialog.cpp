@@ -82,11 +82,11 @@ void EmailSettingsDialog::PopulateRecipients() {
 void EmailSettingsDialog::AddRecipient() {
   const std::string address(Trim(new_address_->Text()));
   if (address.empty()) {
-    person().Msg("Please enter an email address to add.", MB_EXCL, MB_NOTE);
-    return Focus(*new_address_);
+    Refuse("Please enter an email address to add.", new_address_);
+    return;
   }
   if (auto addresses = Recipients(); std::ranges::any_of(addresses, SameAddressAs(address))) {
-    person().Msg("The address you are trying to add is already in the list.", MB_EXCL, MB_NOTE);
+    Refuse("The address you are trying to add is already in the list.");
   } else {
     addresses.push_back(address);
     SetRecipients(addresses);
@@ -97,8 +97,8 @@ void EmailSettingsDialog::AddRecipient() {
 void EmailSettingsDialog::RemoveRecipient() {
   const auto selected = recipients_->selectedItems();
   if (selected.empty()) {
-    person().Msg("Please select an item, from the list, to remove.", MB_EXCL, MB_NOTE);
-    return Focus(*recipients_);
+    Refuse("Please select an item, from the list, to remove.", recipients_);
+    return;
   }
   auto addresses = Recipients();
   std::erase_if(addresses, SameAddressAs(FromQt(selected.front()->text())));
@@ -111,8 +111,8 @@ bool EmailSettingsDialog::CanSend() const {
 
 void EmailSettingsDialog::TestEmail() {
   if (!CanSend()) {
-    person().Msg(kDetailsMissing, MB_INFO, MB_NOTE);
-    return Focus("SmtpHost");
+    Refuse(kDetailsMissing, &ControlOf("SmtpHost"), MB_INFO);
+    return;
   }
   const std::string failure = [this] {
     const WaitMessage wait(person(), "Sending the test email...");

@@ -92,17 +92,12 @@ bool EndpointForm::AreEntered(std::initializer_list<std::string_view> columns) c
 }
 
 bool EndpointForm::Verify() {
-  const auto refuse = [this](std::string_view reason, std::string_view column) {
-    person().Msg(reason, MB_EXCL, MB_NOTE);
-    Focus(column);
-    return false;
-  };
   if (data().Flag("UseAuthentication") &&
       !(ListOf("WinHttpAuthScheme").Chosen() && AreEntered({"AuthUser", "AuthPassword"}))) {
-    return refuse(kAuthenticationIncomplete, "WinHttpAuthScheme");
+    return Refuse(kAuthenticationIncomplete, &ControlOf("WinHttpAuthScheme"));
   }
   if (data().Flag("UseProxy") && !AreEntered({"ProxyServer", "ProxyUser", "ProxyPassword"})) {
-    return refuse(kProxyIncomplete, "ProxyServer");
+    return Refuse(kProxyIncomplete, &ControlOf("ProxyServer"));
   }
   return true;
 }

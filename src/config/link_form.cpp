@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "config/lookups.h"
+
 namespace tandrel {
 namespace {
 
@@ -30,24 +32,22 @@ LinkForm::LinkForm(Desktop& desktop)
 }
 
 Group* LinkForm::MakeRouteGroup() {
-  const Choices systems = Lookup(database(), "SELECT SystemID, Description FROM SystemIDs ORDER BY 1");
   const Condition adding = [this] { return IsAdding(); };
-  QWidget* type = MakeControl({.caption = "Site Code Type:", .column = "SiteType", .read_only = true});
   return MakeGroup({}, {{.caption = "Local Varo System ID:",
                          .column = "SystemID",
-                         .list = systems,
+                         .lookup = kSystemsLookup,
                          .enabled = adding,
                          .changed = [this] { BuildKey(); }},
                         {.caption = "Local Site Code:",
                          .column = "Site",
-                         .list = Lookup(database(), "SELECT Site, Description, SiteType FROM Site ORDER BY 1"),
-                         .beside = {Label("Site Code Type:"), type},
+                         .lookup = kSitesLookup,
                          .enabled = adding,
                          .changed = [this] { TakeSiteType(); },
                          .leave = [this] { return ProposeDescription(); }},
+                        {.caption = "Site Code Type:", .column = "SiteType", .read_only = true, .same_line = true},
                         {.caption = "Replicate to Destination Varo System ID:",
                          .column = "Destination",
-                         .list = systems,
+                         .lookup = kSystemsLookup,
                          .leave = [this] { return ConfirmDestination("Are you SURE you want to use this code?"); }},
                         {.caption = "Replication Status:",
                          .column = "Status",
@@ -89,13 +89,16 @@ Group* LinkForm::MakePackhouseGroup() {
 }
 
 Group* LinkForm::OnlyFor(SiteType type, Group* group) {
-  OnRefresh([=, this] { group->setEnabled(Type() == type); });
+  EnableWhile([=, this] { return Type() == type; }, {group});
   return group;
 }
 
 void LinkForm::SetNewDefault() {
   data().Set({{"Status", LinkStatus::kActive}, {"MinTimeDelay", kUsualDelay}, {"RepCMA", RepCMA::kNever}});
 }
+
+// A new link's key is not typed: it is built from the lists.
+void LinkForm::GoToKeyControl() { IsAdding() ? Focus("SystemID") : MaintenanceForm::GoToKeyControl(); }
 
 // Blank while no site is chosen.
 SiteRow LinkForm::ChosenSite() { return FindSite(database(), data().Text("Site")).value_or(SiteRow{}); }
@@ -136,14 +139,10 @@ bool LinkForm::ConfirmDestination(std::string_view question) {
   return false;
 }
 
-bool LinkForm::Refuse(std::string_view reason) {
-  person().Msg(reason, MB_OK, MB_NOTE);
-  return false;
-}
-
 bool LinkForm::Verify() {
-  if (data().Text("SystemID").empty()) return Refuse("The System ID cannot be empty.");
-  if (data().Text("Site").empty() || !ListOf("Site").Chosen()) return Refuse("The Site cannot be empty.");
+  if (data().Text("SystemID").empty()) return Refuse("The System ID cannot be empty.", nullptr, MB_OK);
+  if (data().Text("Site").empty() || !ListOf("Site").Chosen())
+    return Refuse("The Site cannot be empty.", nullptr, MB_OK);
   if (!ConfirmDestination("Are you SURE you want to save it?")) return false;
   if (Type() == SiteType::kNone) {
     const SiteType type = ChosenSite().SiteType;
@@ -152,8 +151,8 @@ bool LinkForm::Verify() {
   }
   const int64_t delay = data().Integer("MinTimeDelay");
   if (delay >= kShortestDelay && delay <= kLongestDelay) return true;
-  Focus("MinTimeDelay");
-  return Refuse("The Auto Time Delay is invalid.  Please set to the specified range.");
+  return Refuse("The Auto Time Delay is invalid.  Please set to the specified range.", &ControlOf("MinTimeDelay"),
+                MB_OK);
 }
 
 void LinkForm::Delete() {

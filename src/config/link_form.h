@@ -17,6 +17,7 @@ class LinkForm : public MaintenanceForm {
   Group* OnlyFor(SiteType type, Group* group);
 
   void SetNewDefault() override;
+  void GoToKeyControl() override;
   bool Verify() override;
   void Delete() override;
 
@@ -27,7 +28,6 @@ class LinkForm : public MaintenanceForm {
   bool ProposeDescription();
   void ActivateChecks();
   bool ConfirmDestination(std::string_view question);
-  bool Refuse(std::string_view reason);
 };
 
 }  // namespace tandrel

@@ -6,9 +6,10 @@
 #include <QCoreApplication>
 #include <filesystem>
 
-#include "framework/desktop.h"
 #include "framework/qt_text.h"
+#include "platform/error.h"
 #include "platform/files.h"
+#include "shell/installation.h"
 
 namespace tandrel {
 namespace {
@@ -68,79 +69,73 @@ Group* PostInstallForm::MakeFilesGroup() {
   return group;
 }
 
-void PostInstallForm::Refuse(std::string_view reason, QWidget* focus) {
-  person().Msg(reason, MB_EXCL, MB_NOTE);
-  if (focus) Focus(*focus);
-}
-
-// False, after a message, when the host has the virtual directory already or cannot be asked.
-bool PostInstallForm::HostLacks(const std::string& name) {
-  try {
-    if (!folder_ || !folder_->HasHostSettings()) {
-      Refuse("Unable to access the root web site.\n\nPlease check that IIS is running before continuing.");
-    } else if (folder_->HasVirtualDirectory(name)) {
-      Refuse(
-          "The virtual directory entered already exists on this server.\n\nPlease check the name before continuing.");
-    } else {
-      return true;
-    }
-  } catch (const std::exception& error) {
-    Refuse(fmt::format("Errors occurred while attempting to contact the web server.\n\nError: {}", error.what()));
-  }
-  return false;
-}
-
-void PostInstallForm::CreateVirtualDir() {
-  const std::string name(Trim(data().Text("VirtualDir")));
-  const std::string physical = FolderPath(data().Text("PhysicalDir"));
+bool PostInstallForm::VerifyDirectory(const std::string& name, const std::string& physical) {
   if (name.empty()) return Refuse("Please enter a virtual directory before continuing.", &ControlOf("VirtualDir"));
   if (!IsListenerInstalled()) {
     return Refuse("Unable to locate SOAP toolkit file.\n\nPlease ensure SOAP is installed before continuing.");
   }
   if (physical.empty()) return Refuse("Please select a physical directory before continuing.", choose_directory_);
-  if (std::error_code unreadable; !std::filesystem::is_directory(physical, unreadable)) {
-    return Refuse("The currently selected path is not a directory.\n\nPlease select a valid path before continuing.",
-                  choose_directory_);
+  if (std::error_code unreadable; std::filesystem::is_directory(physical, unreadable)) return true;
+  return Refuse("The currently selected path is not a directory.\n\nPlease select a valid path before continuing.",
+                choose_directory_);
+}
+
+// False, after a message, when the host has the virtual directory already or cannot be asked.
+bool PostInstallForm::HostLacks(const std::string& name) {
+  if (!folder_ || !folder_->HasHostSettings()) {
+    return Refuse("Unable to access the root web site.\n\nPlease check that IIS is running before continuing.");
   }
-  if (!HostLacks(name)) return;
+  try {
+    if (!folder_->HasVirtualDirectory(name)) return true;
+  } catch (const std::exception& error) {
+    return Refuse(
+        fmt::format("Errors occurred while attempting to contact the web server.\n\nError: {}", error.what()));
+  }
+  return Refuse(
+      "The virtual directory entered already exists on this server.\n\nPlease check the name before continuing.");
+}
+
+void PostInstallForm::CreateVirtualDir() {
+  const std::string name(Trim(data().Text("VirtualDir")));
+  const std::string physical = FolderPath(data().Text("PhysicalDir"));
+  if (!VerifyDirectory(name, physical) || !HostLacks(name)) return;
   try {
     // The host would look for a relative folder in another place than this program did.
     folder_->CreateVirtualDir(name, std::filesystem::absolute(physical).string());
+    person().Msg(
+        "The Virtual Directory has been created successfully.\nSOAP has also been configured for that directory.",
+        MB_INFO, MB_NOTE);
   } catch (const std::exception& error) {
-    return Refuse(fmt::format("Errors occurred while creating the virtual directory.\n\nError: {}", error.what()));
+    Refuse(fmt::format("Errors occurred while creating the virtual directory.\n\nError: {}", error.what()));
   }
-  person().Msg(
-      "The Virtual Directory has been created successfully.\nSOAP has also been configured for that directory.",
-      MB_INFO, MB_NOTE);
+}
+
+const WebFolder& PostInstallForm::Folder() const {
+  if (!folder_) throw Error(ErrorNumber::kFileMissing, "The licensee details name no Web Service Path.");
+  return *folder_;
 }
 
 void PostInstallForm::ChooseWsDataPath() {
-  const std::string chosen = desktop().choosers.folder("Select Directory", FolderPath(data().Text("WsDataPath")));
-  if (chosen.empty()) return;
-  data().Set("WsDataPath", FolderPath(chosen));
-  RefreshForm();
-  SaveWsDataPath();
+  if (ChooseFolder("WsDataPath")) SaveWsDataPath();
 }
 
 // The box may be left even when this fails, since no other text would fare better in a folder that cannot be written.
 bool PostInstallForm::SaveWsDataPath() {
-  static constexpr char kFailed[] = "Errors occurred while saving the Data Path.\n\nError: {}";
   try {
-    folder_ ? folder_->SaveWsDataPath(data().Text("WsDataPath"))
-            : Refuse(fmt::format(kFailed, "The licensee details name no Web Service Path."));
+    Folder().SaveWsDataPath(data().Text("WsDataPath"));
   } catch (const std::exception& error) {
-    Refuse(fmt::format(kFailed, error.what()));
+    Refuse(fmt::format("Errors occurred while saving the Data Path.\n\nError: {}", error.what()));
   }
   return true;
 }
 
 void PostInstallForm::SaveWsdlHostName() {
   try {
-    folder_.value().SaveWsdlHostName(data().Text("WsdlHostName"));
+    Folder().SaveWsdlHostName(data().Text("WsdlHostName"));
+    person().Msg("Host Name saved successfully.", MB_INFO, MB_NOTE);
   } catch (const std::exception&) {
-    return Refuse("Errors occurred while saving Host Name.");
+    Refuse("Errors occurred while saving Host Name.");
   }
-  person().Msg("Host Name saved successfully.", MB_INFO, MB_NOTE);
 }
 
 }  // namespace tandrel

@@ -19,9 +19,10 @@ class PostInstallForm : public DataForm {
   Group* MakeDirectoryGroup();
   Group* MakeFilesGroup();
 
-  void Refuse(std::string_view reason, QWidget* focus = nullptr);
+  bool VerifyDirectory(const std::string& name, const std::string& physical);
   bool HostLacks(const std::string& name);
   void CreateVirtualDir();
+  const WebFolder& Folder() const;
   void ChooseWsDataPath();
   bool SaveWsDataPath();
   void SaveWsdlHostName();

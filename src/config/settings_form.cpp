@@ -1,7 +1,6 @@
 #include "config/settings_form.h"
 
 #include <QBoxLayout>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -55,7 +54,7 @@ SettingsForm::SettingsForm(Desktop& desktop, SettingsTools tools)
 
   ensurePolished();
   const QSize around_page = sizeHint() - pages_->widget(0)->parentWidget()->sizeHint() + QSize(kMargin, kMargin);
-  resize((setup_page->sizeHint() + around_page).boundedTo(screen()->availableSize() * 0.95));
+  ResizeWithinScreen(setup_page->sizeHint() + around_page);
 }
 
 std::optional<Row> SettingsForm::GetSingleRecord() { return FindSettingsRow(table()); }
@@ -69,12 +68,10 @@ void SettingsForm::GoToKeyControl() {
 
 bool SettingsForm::Verify() {
   if (!data().Flag("SingleRepPC") || !data().Text("TandrelCompID").empty()) return true;
-  person().Msg(
+  return Refuse(
       "If you have this system set to only allow replication\nfrom a single PC then you must select a PC to\n"
       "allow replication from.",
-      MB_EXCL, MB_NOTE);
-  Focus("TandrelCompID");
-  return false;
+      &ControlOf("TandrelCompID"));
 }
 
 int64_t SettingsForm::AccessLevel() const { return installation().login ? installation().login->AccessLevel : 0; }

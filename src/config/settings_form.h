@@ -27,8 +27,6 @@ class SettingsForm : public OneRecordForm {
   Group* MakeErrorLoggingGroup();
   Group* MakeTimersGroup();
   Group* MakeAutoApplyGroup();
-  Choices Systems();
-  Choices Computers();
 
   int64_t AccessLevel() const;
   void GuardPage(int page);

@@ -1,5 +1,6 @@
 // What stands on the three pages of the settings form.
 
+#include "config/lookups.h"
 #include "config/schedule_form.h"
 #include "config/settings_form.h"
 #include "framework/desktop.h"
@@ -63,12 +64,6 @@ QWidget* SettingsForm::MakeSetupPage() {
                  LinedUp({MakeTimersGroup(), MakeAutoApplyGroup()})});
 }
 
-Choices SettingsForm::Systems() { return Lookup(database(), "SELECT SystemID FROM SystemIDs ORDER BY 1"); }
-
-Choices SettingsForm::Computers() {
-  return Lookup(database(), "SELECT CAST(ComputerID AS TEXT), Computer FROM CompID ORDER BY 1");
-}
-
 Group* SettingsForm::MakeWebServiceGroup() {
   return MakeGroup(
       "  Web Service File Path & Password:  ",
@@ -89,26 +84,28 @@ Group* SettingsForm::MakeControlGroup() {
       " Tandrel Control: ",
       {{.caption = "Poll Head Office for Messsages:", .column = "PollHO"},
        {.caption = "Poll Head Office Interval:", .column = "PollHOInterval", .note = "mins"},
-       {.caption = "Head Office SystemID for Poll:", .column = "HOSystemID", .list = Systems()},
+       {.caption = "Head Office SystemID for Poll:", .column = "HOSystemID", .lookup = kSystemsLookup},
        {.caption = "Poll HO for ZIL / Non-ZIL:", .column = "PollHOZIL", .list = notices},
        {.caption = "Replicate from one PC only:", .column = "SingleRepPC"},
        {.caption = "Tan Drel Computer ID:",
         .column = "TandrelCompID",
-        .list = Computers(),
+        .lookup = kComputersLookup,
         .enabled = WhenTicked("SingleRepPC")},
        {.caption = "Use Replication Schedule:", .column = "UseRepSchedule", .beside = {edit_schedule}},
        {.caption = "Send Heartbeats to WS:", .column = "DoHeartbeat"},
        {.caption = "Send Heartbeat emails (HO only):", .column = "NotifyHeartbeat", .beside = {edit_email}},
        {.caption = "Notification Interval (Mins):", .column = "HeartbeatInterval", .length = 3},
-       {.caption = "Expiry Period (Days):", .column = "HeartbeatExpiry", .length = 3}});
+       {.caption = "Expiry Period (Days):", .column = "HeartbeatExpiry", .length = 3, .same_line = true}});
 }
 
 Group* SettingsForm::MakeErrorLoggingGroup() {
-  return MakeGroup(
-      " Error Logging: ",
-      {{.caption = "Setup & Message Level Errors:", .column = "LogErrorSetup"},
-       {.caption = "Record Level Errors:", .column = "LogErrorRecords"},
-       {.caption = "Local Varo SystemID for Errors:", .column = "ErrorSystemID", .optional = true, .list = Systems()}});
+  return MakeGroup(" Error Logging: ",
+                   {{.caption = "Setup & Message Level Errors:", .column = "LogErrorSetup"},
+                    {.caption = "Record Level Errors:", .column = "LogErrorRecords", .same_line = true},
+                    {.caption = "Local Varo SystemID for Errors:",
+                     .column = "ErrorSystemID",
+                     .optional = true,
+                     .lookup = kSystemsLookup}});
 }
 
 Group* SettingsForm::MakeTimersGroup() {
@@ -118,7 +115,7 @@ Group* SettingsForm::MakeTimersGroup() {
   return MakeGroup(" Tandrel Timers: ",
                    {{.caption = "Recheck Delay:", .column = "RecheckDelay", .note = "secs (5 - 600 secs)"},
                     {.caption = "Response timeout:", .column = "ResponseTimeout", .note = "secs"},
-                    {.caption = "Shutdown timeout:", .column = "ShutdownTimeout", .note = "secs"},
+                    {.caption = "Shutdown timeout:", .column = "ShutdownTimeout", .same_line = true, .note = "secs"},
                     {.caption = "WS Busy Retries:", .column = "WSCallRetries", .note = "qty (3 - 30)"},
                     {.caption = "WS Busy Delay:", .column = "WSCallRetryDelay", .note = "secs (1 - 30)"},
                     lock_retry("Server Error Retry Interval:", "TandrelServerRetryInterval", kRetryIntervalHint),
@@ -142,7 +139,10 @@ Group* SettingsForm::MakeAutoApplyGroup() {
         .column = "AutoApplyCheckDelay",
         .note = "secs (recommend 30 - 60)",
         .enabled = Never},
-       {.caption = "Auto Apply Computer ID:", .column = "AutoApplyCompID", .list = Computers(), .enabled = Never},
+       {.caption = "Auto Apply Computer ID:",
+        .column = "AutoApplyCompID",
+        .lookup = kComputersLookup,
+        .enabled = Never},
        {.caption = "Auto Complete PSR Status:",
         .column = "AutoCompletePSR",
         .list = completions,

@@ -1,5 +1,6 @@
 #include "config/site_form.h"
 
+#include "config/lookups.h"
 #include "model/network.h"
 
 namespace tandrel {
@@ -17,16 +18,14 @@ SiteForm::SiteForm(Desktop& desktop, Routing routing)
 }
 
 void SiteForm::AddRouting() {
-  const Choices servers = Lookup(database(), "SELECT QZSystems, Description FROM QZSystems ORDER BY 1");
-  AddToEntry(MakeGroup(" Specific to Head Office, Server Setup - Destination Tan Drel Databases for Action Messages: ",
-                       {{.caption = "Remote ZIL Tan Drel SystemID:", .column = "QZSystemID", .list = servers},
-                        {.caption = "Remote Non-ZIL Tan Drel SystemID:", .column = "QZSystemIDC2", .list = servers}}));
-
-  const Choices systems = Lookup(database(), "SELECT SystemID, Description FROM SystemIDs ORDER BY 1");
-  AddToEntry(
-      MakeGroup(" Specific to Receiving Coolstores - Destination Varo Databases for Reverse Replication: ",
-                {{.caption = "Local ZIL Varo SystemID:", .column = "TfrInVaroSystemID", .list = systems},
-                 {.caption = "Local Non-ZIL Varo SystemID:", .column = "TfrInVaroSystemIDC2", .list = systems}}));
+  AddToEntry(MakeGroup(
+      " Specific to Head Office, Server Setup - Destination Tan Drel Databases for Action Messages: ",
+      {{.caption = "Remote ZIL Tan Drel SystemID:", .column = "QZSystemID", .lookup = kServersLookup},
+       {.caption = "Remote Non-ZIL Tan Drel SystemID:", .column = "QZSystemIDC2", .lookup = kServersLookup}}));
+  AddToEntry(MakeGroup(
+      " Specific to Receiving Coolstores - Destination Varo Databases for Reverse Replication: ",
+      {{.caption = "Local ZIL Varo SystemID:", .column = "TfrInVaroSystemID", .lookup = kSystemsLookup},
+       {.caption = "Local Non-ZIL Varo SystemID:", .column = "TfrInVaroSystemIDC2", .lookup = kSystemsLookup}}));
 }
 
 void SiteForm::SetNewDefault() { data().Set("SiteType", SiteType::kCoolstore); }

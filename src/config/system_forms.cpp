@@ -1,5 +1,6 @@
 #include "config/system_forms.h"
 
+#include "config/lookups.h"
 #include "framework/dialogs.h"
 #include "shell/installation.h"
 
@@ -21,12 +22,11 @@ SystemIDsForm::SystemIDsForm(Desktop& desktop)
                                 .list = Choices{{"LAN"}, {"WEBSERVICE"}},
                                 .beside = {paths_note},
                                 .changed = [this] { DropUnusedEndpoint(); }}});
-  Group* endpoint = MakeGroup("If Send Method is WEBSERVICE:",
-                              {{.caption = "Web Service ID:",
-                                .column = "WebServiceID",
-                                .list = Lookup(database(), "SELECT WebService, Description FROM WebService ORDER BY 1"),
-                                .described = true,
-                                .enabled = [this] { return OffersEndpoint(); }}});
+  Group* endpoint = MakeGroup("If Send Method is WEBSERVICE:", {{.caption = "Web Service ID:",
+                                                                 .column = "WebServiceID",
+                                                                 .lookup = kEndpointsLookup,
+                                                                 .described = true,
+                                                                 .enabled = [this] { return OffersEndpoint(); }}});
   AddToEntry(role);
   AddToEntry(endpoint);
   AddToEntry(MakePathGroup(

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "framework/form.h"
@@ -16,6 +17,9 @@ namespace {
 
 // A box for a longer text than this takes whatever room there is.
 constexpr int kLongestFittedText = 24;
+// The least widths of lists, in characters, so that those below each other end on one line.
+constexpr int kPlainListLength = 8;
+constexpr int kDescribedListLength = 26;
 
 class UpperCase : public QValidator {
  public:
@@ -94,7 +98,7 @@ void TextBox::SetNumeric(int decimals) {
   const QString fraction = decimals > 0 ? QString(R"((\.\d{0,%1})?)").arg(decimals) : QString();
   setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d{0,9})" + fraction), this));
   setAlignment(Qt::AlignRight);
-  SetWidthInCharacters(7);
+  SetWidthInCharacters(6);
 }
 
 void TextBox::SetWidthInCharacters(int characters) {
@@ -159,7 +163,7 @@ void OptionGroup::keyPressEvent(QKeyEvent* event) {
 
 ComboBox::ComboBox(Choices choices, Blank blank) : blank_(blank) {
   setSizeAdjustPolicy(AdjustToContents);
-  setMinimumContentsLength(8);
+  setItemDelegate(new QStyledItemDelegate(this));  // The list's own painter ignores the look's padding.
   setMinimumHeight(fontMetrics().height() + 10);
   setMaxVisibleItems(20);
   SetChoices(std::move(choices));
@@ -175,6 +179,8 @@ void ComboBox::SetChoices(Choices choices) {
   for (const auto& [value, description] : choices_) {
     addItem(ToQt(description.empty() ? value : value + "  –  " + description));
   }
+  const bool described = !std::ranges::all_of(choices_, &std::string::empty, &Choice::description);
+  setMinimumContentsLength(described ? kDescribedListLength : kPlainListLength);
   SetValue(value_);
 }
 
@@ -190,10 +196,15 @@ const Choice* ComboBox::Chosen() const { return currentIndex() < 0 ? nullptr : &
 
 bool ComboBox::MayLeave() { return (blank_ == Blank::kAllowed || Chosen()) && Entry::MayLeave(); }
 
+void ComboBox::showPopup() {
+  RunHandler(*this, on_open);
+  QComboBox::showPopup();
+}
+
 void ComboBox::Clear() {
   if (blank_ == Blank::kAllowed) return Take({});
-  if (Form* form = Form::Of(*this); form && blank_ == Blank::kRefused)
-    form->person().Msg("This value cannot be blank.");
+  Form* form = Form::Of(*this);
+  if (form && blank_ == Blank::kRefused) form->person().Msg("This value cannot be blank.");
 }
 
 void ComboBox::Take(std::string value) {

@@ -134,6 +134,10 @@ class ComboBox : public QComboBox, public Entry {
   void ShowValueOnly() { value_only_ = true; }
 
   bool MayLeave() override;
+  void showPopup() override;
+
+  // The list is about to drop down, and may be given new choices.
+  Action on_open;
 
  private:
   void Clear();

@@ -44,15 +44,15 @@ void DataForm::AddFields(Group& group, const std::vector<Field>& fields) {
     if (bound.description) line.push_back(bound.description);
     line.insert(line.end(), field.beside.begin(), field.beside.end());
     if (!field.note.empty()) line.push_back(Note(field.note));
-    line.push_back(group.AddRow(field.caption, line));
-    FollowConditions(field, std::move(line));
+    line.push_back(field.same_line ? group.ExtendRow(field.caption, line) : group.AddRow(field.caption, line));
+    EnableWhile(field.enabled, std::move(line));
   }
 }
 
 QWidget* DataForm::MakeControl(const Field& field) {
   QWidget* control = BindField(field).control;
   control->setAccessibleName(QString::fromStdString(field.caption));
-  FollowConditions(field, {control});
+  EnableWhile(field.enabled, {control});
   return control;
 }
 
@@ -64,6 +64,11 @@ BoundControl DataForm::BindField(const Field& field) {
     RefreshAllBut(entered == Value(data_[column]) ? bindings_[index].bound.control : nullptr);
   };
   const BoundControl bound = Bind(field, data_, edited);
+  if (!field.lookup.empty()) {
+    auto* list = static_cast<ComboBox*>(bound.control);
+    list->on_open = [this, list, query = field.lookup] { list->SetChoices(Lookup(database(), query)); };
+    list->on_open();
+  }
   if (field.leave) {
     auto& entry = dynamic_cast<Entry&>(*bound.control);
     entry.on_leave = [this, own_check = entry.on_leave, leave = field.leave] {
@@ -77,23 +82,24 @@ BoundControl DataForm::BindField(const Field& field) {
   return bound;
 }
 
-void DataForm::FollowConditions(const Field& field, std::vector<QWidget*> widgets) {
-  if (!field.enabled && !field.visible) return;
-  OnRefresh([enabled = field.enabled, visible = field.visible, widgets = std::move(widgets)] {
-    for (QWidget* widget : widgets) {
-      if (enabled) widget->setEnabled(enabled());
-      if (visible) widget->setVisible(visible());
-    }
+void DataForm::EnableWhile(const Condition& enabled, std::vector<QWidget*> widgets) {
+  if (!enabled) return;
+  OnRefresh([enabled, widgets = std::move(widgets)] {
+    for (QWidget* widget : widgets) widget->setEnabled(enabled());
   });
 }
 
+bool DataForm::ChooseFolder(std::string_view column, const std::string& start) {
+  const std::string current = FolderPath(data_.Text(column));
+  const std::string chosen = desktop().choosers.folder("Select Directory", current.empty() ? start : current);
+  if (chosen.empty()) return false;
+  data_.Set(column, FolderPath(chosen));
+  RefreshForm();
+  return true;
+}
+
 Button* DataForm::FolderButton(std::string_view caption, std::string column, std::string start) {
-  return new Button(caption, [=, this] {
-    const std::string current = FolderPath(data_.Text(column));
-    const std::string chosen = desktop().choosers.folder("Select Directory", current.empty() ? start : current);
-    if (!chosen.empty()) data_.Set(column, FolderPath(chosen));
-    RefreshForm();
-  });
+  return new Button(caption, [=, this] { ChooseFolder(column, start); });
 }
 
 Button* DataForm::PrinterButton(std::string column) {

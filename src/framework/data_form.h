@@ -43,13 +43,16 @@ class DataForm : public Form {
   void AddFields(Group& group, const std::vector<Field>& fields);
   // The control alone, to be placed beside another.
   QWidget* MakeControl(const Field& field);
-  // Buttons for a field's `beside`, which put the operator's choice into the column. The folder chooser starts at the
-  // column's folder, or at `start` while that is empty.
+  // Puts the operator's choice into the column; false when none is made. The chooser starts at the column's folder, or
+  // at `start` while that is empty.
+  bool ChooseFolder(std::string_view column, const std::string& start = {});
+  // Buttons for a field's `beside`, which put the operator's choice into the column.
   Button* FolderButton(std::string_view caption, std::string column, std::string start = {});
   Button* PrinterButton(std::string column);
 
   Condition WhenTicked(std::string column);
-  // For whatever is no field, such as a group, a button or a text that follows the row.
+  // For whatever is no field but follows the row, such as a group, a button or a text.
+  void EnableWhile(const Condition& enabled, std::vector<QWidget*> widgets);
   void OnRefresh(Action action) { refreshers_.push_back(std::move(action)); }
 
   // Shows the row again and asks every condition. It follows each of the operator's edits by itself.
@@ -88,7 +91,6 @@ class DataForm : public Form {
   };
 
   BoundControl BindField(const Field& field);
-  void FollowConditions(const Field& field, std::vector<QWidget*> widgets);
   void RefreshAllBut(const QWidget* being_edited);
   Fields Protected(const Fields& changes) const;
 

@@ -1,20 +1,6 @@
 #include "framework/data_row.h"
 
-#include <fmt/format.h>
-
-#include "model/secret_columns.h"
-#include "platform/text.h"
-
 namespace tandrel {
-namespace {
-
-std::optional<Value> StoredValue(const Column& column, const Value& value) {
-  std::string scratch;
-  const auto stored = column.Stored(value.cell(), scratch);
-  return stored ? std::optional(Value(*stored)) : std::nullopt;
-}
-
-}  // namespace
 
 DataRow::DataRow(Layout layout, std::string table) : layout_(std::move(layout)), table_(std::move(table)) { Clear(); }
 
@@ -30,9 +16,10 @@ void DataRow::Read(const Fields& values, int64_t rowid) {
 
 void DataRow::Set(std::string_view column, const Value& value) {
   const size_t index = layout_.IndexOf(column);
-  const auto stored = StoredValue(layout_[index], value);
+  std::string scratch;
+  const auto stored = layout_[index].Stored(value.cell(), scratch);
   if (!stored) layout_.ThrowWrongType(index);
-  values_[index] = *stored;
+  values_[index] = Value(*stored);
 }
 
 void DataRow::Set(const Fields& values) {
@@ -72,34 +59,6 @@ Fields DataRow::Values() const {
   Fields values;
   for (size_t i = 0; i < values_.size(); ++i) values.Set(layout_[i].name, values_[i]);
   return values;
-}
-
-std::string ShownText(const Column& column, Cell cell) {
-  if (column.type == ColumnType::kBoolean) return cell.AsBool().value_or(false) ? "Yes" : "No";
-  if (column.type == ColumnType::kDate || column.type == ColumnType::kDateTime) {
-    if (const auto moment = cell.AsDateTime()) {
-      return column.type == ColumnType::kDate ? moment->date().Shown() : moment->Shown();
-    }
-  }
-  if (column.type == ColumnType::kDecimal && column.width > 0) {
-    if (const auto number = cell.AsNumber()) return fmt::format("{:.{}f}", *number, column.scale);
-  }
-  return cell.AsText();
-}
-
-std::string ShownOrMasked(std::string_view table, const Column& column, Cell cell) {
-  const std::string text = ShownText(column, cell);
-  return !text.empty() && IsSecretColumn(table, column.name) ? "********" : text;
-}
-
-std::optional<Value> ParseShownText(const Column& column, std::string_view text) {
-  if (column.type == ColumnType::kDate || column.type == ColumnType::kDateTime) {
-    const auto moment = DateTime::ParseShown(text);
-    return moment ? StoredValue(column, *moment) : std::nullopt;
-  }
-  if (column.type == ColumnType::kBoolean && UAT(text) == "YES") return Value(true);
-  if (column.type == ColumnType::kBoolean && UAT(text) == "NO") return Value(false);
-  return StoredValue(column, text);
 }
 
 }  // namespace tandrel

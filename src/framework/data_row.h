@@ -55,11 +55,4 @@ class DataRow {
   std::vector<bool> stamped_;
 };
 
-// A cell as screens show it: dates day first, decimals to the column's scale, logicals as Yes and No.
-std::string ShownText(const Column& column, Cell cell);
-// The same for a column of that table, with stars in the place of a secret.
-std::string ShownOrMasked(std::string_view table, const Column& column, Cell cell);
-// The value that a typed text stands for, or nothing when the column cannot hold it.
-std::optional<Value> ParseShownText(const Column& column, std::string_view text);
-
 }  // namespace tandrel

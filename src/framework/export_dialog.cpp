@@ -51,8 +51,7 @@ class ExportDialog : public DataForm {
  private:
   void Accept() {
     if (!Trim(data().Text("Name")).empty()) return accept();
-    person().Msg("Sorry, the filename cannot be blank.", MB_EXCL, MB_NOTE);
-    Focus("Name");
+    Refuse("Sorry, the filename cannot be blank.", &ControlOf("Name"));
   }
 };
 

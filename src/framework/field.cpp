@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "framework/form.h"
+#include "framework/shown_text.h"
 #include "model/secret_columns.h"
 
 namespace tandrel {
@@ -23,7 +24,7 @@ struct Source {
 };
 
 BoundControl BindList(const Field& field, const Source& source) {
-  auto* list = new ComboBox(*field.list, field.blank);
+  auto* list = new ComboBox(field.list.value_or(Choices()), field.blank);
   list->on_change = [=] { source.Put(list->value()); };
   const auto show = [=] { list->SetValue(source.Get() == source.column.Blank() ? "" : source.Get().AsText()); };
   if (!field.described) return {list, show};
@@ -113,7 +114,7 @@ BoundControl BindText(const Field& field, const Source& source) {
 }
 
 BoundControl BindByKind(const Field& field, const Source& source) {
-  if (field.list) return BindList(field, source);
+  if (field.list || !field.lookup.empty()) return BindList(field, source);
   if (!field.options.empty()) return BindOptions(field, source);
   if (source.column.IsText()) return BindText(field, source);
   if (source.column.IsNumber()) return BindNumber(field, source);

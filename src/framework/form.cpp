@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "framework/desktop.h"
@@ -22,6 +23,7 @@ namespace tandrel {
 namespace {
 
 constexpr int kBarButtonWidth = 80;
+constexpr QSize kWindowFrameRoom(16, 40);
 
 constexpr std::pair<Qt::Key, char> kAccessKeys[] = {{Qt::Key_F2, 'C'}, {Qt::Key_F3, 'P'}, {Qt::Key_F5, 'V'},
                                                     {Qt::Key_F6, 'R'}, {Qt::Key_F7, 'X'}, {Qt::Key_F8, 'N'}};
@@ -50,11 +52,14 @@ void ListTabStops(QWidget& widget, std::vector<QWidget*>& stops) {
   }
 }
 
-// Tab follows the layout, in whatever order the controls were made.
-void OrderTabStops(const QLayout& layout) {
+// Tab follows the layout, in whatever order the controls were made, and starts at its top unless the form has chosen.
+void OrderTabStops(const QWidget& form) {
   std::vector<QWidget*> stops;
-  ListTabStops(layout, stops);
+  ListTabStops(*form.layout(), stops);
   for (size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+  const auto first =
+      std::ranges::find_if(stops, [&](QWidget* stop) { return stop->isEnabled() && stop->isVisibleTo(&form); });
+  if (first != stops.end() && !form.focusWidget()) (*first)->setFocus(Qt::TabFocusReason);
 }
 
 // The window from which a dialog is being opened. Just after another dialog has closed, none is active yet.
@@ -79,6 +84,7 @@ Form::Form(Desktop& desktop, std::string_view name, std::string_view caption)
   frame->addWidget(MakeBanner());
   frame->addLayout(body_, 1);
   frame->addWidget(MakeButtonBar());
+  setAttribute(Qt::WA_KeyboardFocusChange);  // or lists and tick boxes show no focus until Tab has been pressed
   SetCaption(caption);
   SetFunctionKeys();
 }
@@ -153,6 +159,12 @@ void Form::Focus(QWidget& control) {
   control.setFocus();
 }
 
+bool Form::Refuse(std::string_view reason, QWidget* control, int icon) {
+  person().Msg(reason, icon, MB_NOTE);
+  if (control) Focus(*control);
+  return false;
+}
+
 // The check waits until the focus has settled, because it may open a dialog.
 void Form::FollowFocus(QWidget* focus) {
   if (!focus || focus == entered_ || !isAncestorOf(focus)) return;
@@ -169,7 +181,7 @@ void Form::FollowFocus(QWidget* focus) {
 void Form::setVisible(bool visible) {
   if (visible && !std::exchange(shown_, true)) {
     bar_->parentWidget()->setVisible(!bar_->isEmpty());
-    OrderTabStops(*layout());
+    OrderTabStops(*this);
     if (isWindow()) Centre();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focus) { FollowFocus(focus); });
     if (isModal()) opener_ = Opener(desktop_);
@@ -225,6 +237,8 @@ void Form::SetFormSize(int size_code) {
     if (code == size_code) resize(size.expandedTo(sizeHint()));
   }
 }
+
+void Form::ResizeWithinScreen(QSize size) { resize(size.boundedTo(screen()->availableSize() - kWindowFrameRoom)); }
 
 Button* Form::AddButton(std::string_view caption, Action action, std::string_view tip) {
   auto* button = new Button(caption, std::move(action), tip);

@@ -67,6 +67,9 @@ class Form : public QDialog {
   // Opened on first use and closed with the form.
   Database& database();
 
+  // Tells the operator why an entry will not do, and moves to its control. Always false, to be a check's answer.
+  bool Refuse(std::string_view reason, QWidget* control = nullptr, int icon = MB_EXCL);
+
   QBoxLayout& body() { return *body_; }
   void SetCaption(std::string_view caption);
   // For a small dialog, whose title bar says enough.
@@ -77,6 +80,8 @@ class Form : public QDialog {
   void Centre();
   // Size class 8 is 1024 by 600; 1 to 3 are smaller. No form is made smaller than its contents.
   void SetFormSize(int size_code);
+  // For a form that would like more room than a small display has.
+  void ResizeWithinScreen(QSize size);
 
   // The bar's buttons stand to the right in the order added. Whatever is added to its left stands apart from them.
   Button* AddButton(std::string_view caption, Action action, std::string_view tip = {});

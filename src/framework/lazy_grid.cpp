@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "framework/data_row.h"
 #include "framework/form.h"
+#include "framework/shown_text.h"
 
 namespace tandrel {
 namespace {

@@ -61,6 +61,8 @@ constexpr char kStyleSheet[] = R"(
   QLineEdit { background: white; border: 1px solid #b9c3bb; border-radius: 3px; padding: 3px 4px; }
   QLineEdit:focus { border-color: #2e7d56; }
   QLineEdit:read-only, QLineEdit:disabled { background: #f3f5f2; border-color: #d9ded9; }
+  QComboBox QAbstractItemView::item { padding: 4px; }
+  QComboBox QAbstractItemView::item:selected { background: #2e7d56; color: white; }
   QPlainTextEdit:disabled, QListWidget:disabled { background: transparent; }
 
   QTabWidget::pane { border: none; border-top: 1px solid #d3d9d3; top: -1px; }

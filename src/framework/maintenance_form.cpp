@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "framework/grid.h"
+#include "framework/shown_text.h"
 #include "framework/table_report.h"
 #include "model/packhouse.h"
-#include "model/secret_columns.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -19,15 +19,6 @@ namespace {
 // The key box takes more than a key holds, so that the cut can be heard.
 constexpr int kSpareKeyLength = 4;
 constexpr int kKeyControlWidth = 330;
-
-std::vector<ListColumn> EveryShownColumn(const DataRow& row) {
-  std::vector<ListColumn> columns;
-  for (const Column& column : row.layout().columns()) {
-    if (column.type == ColumnType::kMemo || IsSecretColumn(row.table(), column.name)) continue;
-    columns.push_back({column.name, column.name});
-  }
-  return columns;
-}
 
 // How many of the rows come before the one shown, which may have been deleted since.
 size_t CountBefore(const Cursor& rows, std::string_view key, const DataRow& shown) {
@@ -64,6 +55,7 @@ bool MaintenanceForm::Init() {
   RefreshForm();
   LineUpCaptions(body());
   SetFormSize(code_table_.size_code);
+  setMinimumSize(size());
   GoToKeyControl();
   return true;
 }
@@ -81,6 +73,7 @@ QWidget* MaintenanceForm::MakeKeyGroup() {
   key_list_ = new ComboBox;
   key_list_->setFixedWidth(kKeyControlWidth);
   key_list_->ShowValueOnly();
+  key_list_->on_open = [this] { FillKeyList(); };
   key_list_->on_change = [this] { ChooseKey(); };
 
   auto* identity = new Group;
@@ -112,7 +105,9 @@ QWidget* MaintenanceForm::MakeNavigation() {
 }
 
 QWidget* MaintenanceForm::MakeList() {
-  if (code_table_.list_columns.empty()) code_table_.list_columns = EveryShownColumn(data());
+  if (code_table_.list_columns.empty()) {
+    for (const std::string& column : ListedColumns(table())) code_table_.list_columns.push_back({column, column});
+  }
   std::vector<GridColumn> columns;
   for (const auto& [header, column] : code_table_.list_columns) {
     const bool is_number = data().layout()[data().layout().IndexOf(column)].IsNumber();
@@ -176,11 +171,15 @@ std::optional<Row> MaintenanceForm::Seek(std::string_view key) {
   return table().Find("WHERE " + Quoted(code_table_.key) + " = ? ORDER BY rowid <> ?", key, data().rowid());
 }
 
-void MaintenanceForm::ShowRow(const Row& row) {
+void MaintenanceForm::FillKeyList() {
   std::vector<std::string> columns = {Quoted(code_table_.key)};
   for (const std::string& column : code_table_.key_list) columns.push_back(Quoted(column));
   key_list_->SetChoices(Lookup(
       database(), fmt::format("SELECT {} FROM {} ORDER BY 1", fmt::join(columns, ", "), Quoted(data().table()))));
+}
+
+void MaintenanceForm::ShowRow(const Row& row) {
+  FillKeyList();
   adding_ = false;
   ScatterDataObjects(row);
 }

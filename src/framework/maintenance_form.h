@@ -74,6 +74,7 @@ class MaintenanceForm : public DataForm {
 
   Cursor RowsInKeyOrder();
   std::optional<Row> Seek(std::string_view key);
+  void FillKeyList();
   void ShowRow(const Row& row);
   bool GetRecord(std::string_view key);
   void ChooseKey();

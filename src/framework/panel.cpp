@@ -14,6 +14,9 @@ namespace {
 
 constexpr size_t kLongestUnwrappedNote = 64;
 
+// The columns of a group. Most rows have one field, whose controls reach to the end.
+enum GroupColumn { kCaption, kControls, kSecondCaption, kSecondControls, kColumnCount };
+
 QLabel* LabelAs(Role role, std::string_view text) {
   QLabel* label = Label(text);
   SetRole(*label, role);
@@ -89,14 +92,28 @@ QBoxLayout& AddPage(QTabWidget& pages, std::string_view caption) {
 Group::Group(std::string_view title)
     : QGroupBox(ToQt(title).trimmed().replace("&", "&&")), rows_(new QGridLayout), frame_(new QVBoxLayout(this)) {
   if (title.empty()) SetRole(*this, Role::kUntitled);
-  rows_->setColumnStretch(1, 1);
+  rows_->setColumnStretch(kSecondControls, 1);
   rows_->setHorizontalSpacing(kGap);
-  rows_->setVerticalSpacing(kGap - 2);
+  rows_->setVerticalSpacing(kGap / 2);
   frame_->addLayout(rows_);
   frame_->addStretch();
 }
 
 QLabel* Group::AddRow(std::string_view caption, const std::vector<QWidget*>& controls) {
+  return Place(rows_->rowCount(), kCaption, caption, controls);
+}
+
+QLabel* Group::ExtendRow(std::string_view caption, const std::vector<QWidget*>& controls) {
+  const int row = rows_->rowCount() - 1;
+  QLayout* first = rows_->itemAtPosition(row, kControls)->layout();
+  rows_->removeItem(first);
+  rows_->addLayout(first, row, kControls);
+  QLabel* label = Place(row, kSecondCaption, caption, controls);
+  label->setIndent(kMargin);
+  return label;
+}
+
+QLabel* Group::Place(int row, int column, std::string_view caption, const std::vector<QWidget*>& controls) {
   auto* line = new QHBoxLayout;
   line->setSpacing(kGap);
   for (QWidget* control : controls) line->addWidget(control, TakesSpareWidth(control));
@@ -104,15 +121,14 @@ QLabel* Group::AddRow(std::string_view caption, const std::vector<QWidget*>& con
 
   QLabel* label = Label(caption);
   controls.front()->setAccessibleName(label->text());
-  const int row = rows_->rowCount();
-  rows_->addWidget(label, row, 0);
-  rows_->addLayout(line, row, 1);
+  rows_->addWidget(label, row, column);
+  rows_->addLayout(line, row, column + 1, 1, kColumnCount - column - 1);
   return label;
 }
 
 void Group::Add(QWidget* widget) {
   const int row = rows_->rowCount();
-  rows_->addWidget(widget, row, 0, 1, 2);
+  rows_->addWidget(widget, row, kCaption, 1, kColumnCount);
   const bool grows = widget->sizePolicy().expandingDirections().testFlag(Qt::Vertical) ||
                      (widget->layout() && widget->layout()->expandingDirections().testFlag(Qt::Vertical));
   if (!grows) return;
@@ -123,14 +139,14 @@ void Group::Add(QWidget* widget) {
 int Group::CaptionWidth() const {
   int width = 0;
   for (int row = 0; row < rows_->rowCount(); ++row) {
-    const QLayoutItem* caption = rows_->itemAtPosition(row, 0);
-    const bool spans_the_row = caption == rows_->itemAtPosition(row, 1);
+    const QLayoutItem* caption = rows_->itemAtPosition(row, kCaption);
+    const bool spans_the_row = caption == rows_->itemAtPosition(row, kControls);
     if (!spans_the_row) width = std::max(width, caption->sizeHint().width());
   }
   return width;
 }
 
-void Group::SetCaptionWidth(int width) { rows_->setColumnMinimumWidth(0, width); }
+void Group::SetCaptionWidth(int width) { rows_->setColumnMinimumWidth(kCaption, width); }
 
 void LineUpCaptions(const QLayout& layout) {
   std::vector<Group*> groups;

@@ -39,6 +39,8 @@ class Group : public QGroupBox {
   // The caption names the first control. Whatever follows it (a unit, a button) stands on the same line.
   // Returns the caption's label.
   QLabel* AddRow(std::string_view caption, const std::vector<QWidget*>& controls);
+  // The same, in the right half of the last row.
+  QLabel* ExtendRow(std::string_view caption, const std::vector<QWidget*>& controls);
   // A widget across the whole width. One that can grow, such as a grid, takes the group's spare height.
   void Add(QWidget* widget);
 
@@ -46,6 +48,8 @@ class Group : public QGroupBox {
   void SetCaptionWidth(int width);
 
  private:
+  QLabel* Place(int row, int column, std::string_view caption, const std::vector<QWidget*>& controls);
+
   QGridLayout* rows_;
   QBoxLayout* frame_;
 };

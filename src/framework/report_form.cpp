@@ -39,14 +39,12 @@ void ReportForm::AddButtons() {
   remember->setFocusPolicy(Qt::NoFocus);
   AddToLeftOfBar(remember);
 
-  AddButton(
-      "&Print", [this] { PrintReport(ReportDestination::kPrint); }, "Print");
-  AddButton(
-      "Pre&view", [this] { PrintReport(ReportDestination::kPreview); }, "Preview");
-  AddButton(
-      "Export", [this] { PrintReport(ReportDestination::kFile); }, "Export");
-  AddButton(
-      "&Clear Criteria", [this] { ClearCriteria(); }, "Clear Current Criteris");
+  const auto output = [this](ReportDestination destination) { return [=, this] { PrintReport(destination); }; };
+  const auto clear = [this] { ClearCriteria(); };
+  AddButton("&Print", output(ReportDestination::kPrint), "Print");
+  AddButton("Pre&view", output(ReportDestination::kPreview), "Preview");
+  AddButton("Export", output(ReportDestination::kFile), "Export");
+  AddButton("&Clear Criteria", clear, "Clear Current Criteris");
   AddCloseButton("Close", "Close");
 }
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "framework/data_row.h"
 #include "framework/qt_text.h"
+#include "framework/shown_text.h"
 #include "platform/text.h"
 
 namespace tandrel {
@@ -182,8 +182,8 @@ void ReportPages::Paint(QPainter& painter, int page, QSizeF room) const {
   int top = RowsTop();
   for (size_t row = first_rows_[page]; row < (last ? report_.rows.size() : first_rows_[page + 1]); ++row) {
     const Cells cells = CellsOf(row);
-    if ((row - first_rows_[page]) % 2)
-      painter.fillRect(0, top, TextWidth(), HeightOfCells(cells), QColor(kStripePaper));
+    const bool striped = (row - first_rows_[page]) % 2 == 1;
+    if (striped) painter.fillRect(0, top, TextWidth(), HeightOfCells(cells), QColor(kStripePaper));
     PaintCells(painter, cells, top);
     top += HeightOfCells(cells);
   }

@@ -4,7 +4,6 @@
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -68,7 +67,7 @@ class Preview : public Form {
     AddButton("&Zoom In", [this] { Zoom(+1); });
     AddButton("&Print", [this, &desktop, print] { print(desktop, pages_); });
     AddCloseButton();
-    resize(kWindowSize.boundedTo(screen()->availableSize() * 0.95));
+    ResizeWithinScreen(kWindowSize);
     while (zoom_ > 0 && paper_->SizeAt(kZooms[zoom_]).width() > width() - kScrollBarRoom) --zoom_;
     Turn(0);
   }

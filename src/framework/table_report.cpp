@@ -8,9 +8,9 @@
 #include "framework/export_dialog.h"
 #include "framework/printers.h"
 #include "framework/report_runner.h"
+#include "framework/shown_text.h"
 #include "framework/table_layouts.h"
 #include "model/catalogue.h"
-#include "model/secret_columns.h"
 #include "platform/text.h"
 
 namespace tandrel {
@@ -19,10 +19,7 @@ namespace {
 Cursor PrintableRows(const Table& table, std::string_view key) {
   const Layout& layout = table.layout();
   std::vector<std::string> names;
-  for (const Column& column : layout.columns()) {
-    if (column.type == ColumnType::kMemo || IsSecretColumn(table.name(), column.name)) continue;
-    names.push_back(Quoted(column.name));
-  }
+  for (const std::string& column : ListedColumns(table)) names.push_back(Quoted(column));
   return table.database().Query(fmt::format("SELECT {} FROM {} ORDER BY {}, rowid", fmt::join(names, ", "),
                                             Quoted(table.name()), Quoted(layout[layout.IndexOf(key)].name)));
 }

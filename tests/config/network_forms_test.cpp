@@ -3,8 +3,9 @@
 #include "config/link_form.h"
 #include "config/site_form.h"
 #include "config/system_forms.h"
+#include "config/user_forms.h"
 #include "framework/grid.h"
-#include "support/screens/screen_test.h"
+#include "support/screens/report_test.h"
 
 namespace tandrel {
 namespace {
@@ -17,7 +18,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-class NetworkForms : public ScreenTest {
+class NetworkForms : public ReportTest {
  protected:
   NetworkForms() {
     Insert(world.program(), SystemIDsRow{.SystemID = "CS", .Description = "Coolstore database"});
@@ -103,6 +104,18 @@ TEST_F(NetworkForms, NewLinkTakesItsKeyAndTypeFromTheListsAndDropsTheOtherTypesS
   screen.Click("Cancel");
   EXPECT_FALSE(screen.IsEnabled("Local Site Code:"));
   EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
+TEST_F(NetworkForms, NewLinkStartsAtItsSystemAndOffersASiteAddedMeanwhile) {
+  Screen screen = Open<LinkForm>();
+  EXPECT_TRUE(screen.HasFocus("Local Varo System ID:"));
+  Insert(world.program(), SiteRow{.Site = "KK", .SiteType = SiteType::kPackhouse});
+
+  auto& sites = dynamic_cast<ComboBox&>(screen.Control("Local Site Code:"));
+  sites.showPopup();
+  sites.hidePopup();
+  screen.Choose("Local Site Code:", "KK");
+  EXPECT_EQ(screen.Text("Site Code Type:"), "P");
 }
 
 TEST_F(NetworkForms, LinkNeedsSystemSiteAndAnIntervalInRange) {
@@ -223,6 +236,27 @@ TEST_F(NetworkForms, ZippingIsOnForANewEndpointAndAskedAboutWhenTickedAgain) {
     EXPECT_EQ(screen.Text("Zip Data:"), after_click);
   }
   EXPECT_THAT(TakeMessages(), AllOf(testing::SizeIs(2), Each(StartsWith("Have you checked"))));
+}
+
+TEST_F(NetworkForms, EveryScreenPrintsAndExportsItsTableAndStaysOnItsRow) {
+  world.AddLink({.SystemID = "CS", .Site = "TP", .Destination = "HO01"});
+  Insert(world.program(), QZSystemsRow{.QZSystems = "QZ09"});
+  for (MaintenanceForm* form : std::initializer_list<MaintenanceForm*>{
+           desktop.Open<SystemIDsForm>(), desktop.Open<QZSystemsForm>(),
+           desktop.Open<SiteForm>(SiteForm::Routing::kShown), desktop.Open<LinkForm>(), desktop.Open<RepTablesForm>(),
+           desktop.Open<ErrorTypeForm>(), desktop.Open<UsersForm>(), desktop.Open<EndpointForm>()}) {
+    SCOPED_TRACE(form->name());
+    Screen screen(form);
+    screen.Click("Next Record");
+    const int64_t shown = form->data().rowid();
+    const std::string key = form->data().Text(form->data().layout()[0].name);
+
+    std::optional<NextDialog> layouts;
+    if (dynamic_cast<LinkForm*>(form)) layouts.emplace([](Screen& chooser) { chooser.Click("OK"); });
+    EXPECT_THAT(Printed([&] { screen.Press(Qt::Key_F3); }), HasSubstr(Split(key, ' ').front()));
+    EXPECT_THAT(Exported([&] { screen.Click("Export"); }), testing::Contains(HasSubstr(key)));
+    EXPECT_EQ(form->data().rowid(), shown);
+  }
 }
 
 }  // namespace

@@ -72,6 +72,16 @@ TEST_F(SettingsScreen, SaveLeavesAPauseAndAVersionStampMadeMeanwhile) {
   EXPECT_EQ(world.installation.licensee, expected);
 }
 
+TEST_F(SettingsScreen, RetryPeriodIsSavedAndShownWhateverItsHintRecommends) {
+  Screen screen = OpenOn(kSetupPage);
+  for (const auto& [typed, stored] : {std::pair{"60", 60.0}, {"0.25", 0.25}}) {
+    screen.Type("Server Error Retry Period:", typed);
+    screen.Click("Save");
+    EXPECT_EQ(Stored().TandrelServerRetryPeriod, stored);
+    EXPECT_EQ(screen.Text("Server Error Retry Period:"), fmt::format("{:.3f}", stored));
+  }
+}
+
 TEST_F(SettingsScreen, OlderRecordWithoutTheOptionalColumnsIsEditedAllTheSame) {
   for (const char* column : {"ErrorSystemID", "MultiRun", "TandrelSenderRetryPeriod", "TandrelServerRetryInterval"}) {
     world.program().ExecuteScript(fmt::format("ALTER TABLE System DROP COLUMN {}", column));

@@ -85,6 +85,7 @@ TEST_F(UserForms, ComputersSettingsApplyAsSoonAsTheyAreSaved) {
   Insert(world.program(), CompIDRow{.Computer = "TestPC", .ComputerID = 100});
   desktop.choosers.printer = [] { return "Laser"; };
   Screen screen = Open<ComputerForm>();
+  EXPECT_TRUE(screen.HasFocus("Chart printer:"));
   screen.Click("Select", 1);
   for (const auto& [typed, stored] : {std::pair{"5", "05"}, {"", "00"}}) {
     screen.Type("EDI Client Profile:", typed);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/error_matchers.h"
@@ -33,6 +35,15 @@ TEST_F(WebFolderTest, SavingTheAddressChangesNothingElse) {
   folder_.SaveWsdlHostName(" https://new/o'k?a&b ");
   EXPECT_EQ(folder_.ReadDescription(), ReplaceAll(description, "{}", "https://new/o&apos;k?a&amp;b"));
   EXPECT_EQ(folder_.GetWsdlHostName(), "https://new/o'k?a&b");
+}
+
+TEST_F(WebFolderTest, HostThatIsReadingTheDescriptionKeepsTheWholeOldOne) {
+  folder_.Install("/srv/data", 8080);
+  const std::string before = folder_.ReadDescription();
+  std::ifstream host(temp_ / kDescriptionFileName);
+
+  folder_.SaveWsdlHostName("https://new/");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(host), {}), before);
 }
 
 TEST_F(WebFolderTest, VirtualDirectoryIsAddedOnlyUnderAPlainName) {
