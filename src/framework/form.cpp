@@ -84,7 +84,6 @@ Form::Form(Desktop& desktop, std::string_view name, std::string_view caption)
   frame->addWidget(MakeBanner());
   frame->addLayout(body_, 1);
   frame->addWidget(MakeButtonBar());
-  setAttribute(Qt::WA_KeyboardFocusChange);  // or lists and tick boxes show no focus until Tab has been pressed
   SetCaption(caption);
   SetFunctionKeys();
 }
@@ -187,6 +186,7 @@ void Form::setVisible(bool visible) {
     if (isModal()) opener_ = Opener(desktop_);
   }
   QDialog::setVisible(visible);
+  setAttribute(Qt::WA_KeyboardFocusChange);  // or lists and tick boxes show no focus until Tab has been pressed
   // The window manager would hand the keyboard to the main window, not to the form that the operator came from.
   if (!visible && opener_) std::exchange(opener_, nullptr)->activateWindow();
 }

@@ -102,7 +102,10 @@ void QtOperator::ShowWaitMessage(std::string_view text, bool stays) {
 }
 
 bool QtOperator::eventFilter(QObject*, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) ShowWaitMessage({}, false);
+  // A function key or an access key never arrives as a key press.
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::Shortcut || type == QEvent::MouseButtonPress)
+    ShowWaitMessage({}, false);
   return false;
 }
 
