@@ -18,6 +18,7 @@ namespace {
 constexpr char kItemName[] = "Original Data";
 constexpr size_t kRoomForHeaders = 64 << 10;
 constexpr size_t kLongestComment = 0xFFFF;
+constexpr size_t kLongestName = 240;  // a file is first written under a longer name, and 255 bytes is the limit
 
 // Rows repeat their column names, so the harder levels cost several times as much and gain little.
 constexpr int kFastestLevel = 1;
@@ -55,7 +56,8 @@ Archive Open(const std::filesystem::path& file) {
   OpeningError error;
   const Source source(zip_source_file_create(file.c_str(), 0, -1, &error), zip_source_free);
   if (!source) Fail(&error);
-  return Open(source, ZIP_RDONLY);
+  // No checksum covers a member's name, but it is written twice. A damaged one would hide the member's rows.
+  return Open(source, ZIP_RDONLY | ZIP_CHECKCONS);
 }
 
 // A member's contents, deflated beforehand: libdeflate takes little over half the time of libzip's own compressor, and
@@ -187,7 +189,8 @@ std::vector<Member> ReadMembers(const Archive& archive, UnzipLimits limits) {
 
 void RequirePlainName(std::string_view name) {
   const auto is_forbidden = [](unsigned char c) { return c < ' ' || c == '/' || c == '\\'; };
-  if (name.empty() || name == "." || name == ".." || std::ranges::any_of(name, is_forbidden)) {
+  if (name.empty() || name == "." || name == ".." || name.size() > kLongestName ||
+      std::ranges::any_of(name, is_forbidden)) {
     Fail(ZIP_ER_INVAL, "a member's name is not a plain file name");
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -93,6 +94,18 @@ std::vector<Member> ListMembers(const fs::path& folder) {
   return members;
 }
 
+// Setup records on their own show that a group has been lost.
+void RequireRowsForEachSetup(const std::vector<Member>& members) {
+  std::set<std::pair<std::string, int64_t>> groups;
+  for (const Member& member : members) {
+    if (!member.is_setup) groups.emplace(member.table, member.number);
+  }
+  for (const Member& member : members) {
+    if (groups.contains({member.table, member.number})) continue;
+    throw Error(ErrorNumber::kBadXml, member.file.filename().string() + " has come without its rows.");
+  }
+}
+
 bool SameColumns(const Layout& a, const Layout& b) {
   return std::ranges::equal(a.columns(), b.columns(), {}, &Column::name, &Column::name);
 }
@@ -173,7 +186,9 @@ bool FileClient::ImportInitialise(const fs::path& archive) {
 }
 
 void FileClient::ReadImport() {
-  for (const Member& member : ListMembers(folders_.work)) {
+  const std::vector<Member> members = ListMembers(folders_.work);
+  RequireRowsForEachSetup(members);
+  for (const Member& member : members) {
     if (member.is_setup) continue;
     Cursor rows = XmlToCursor(ReadFile(member.file));
     const bool continues = !groups_.empty() && groups_.back().table == member.table;

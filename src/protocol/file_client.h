@@ -60,7 +60,7 @@ class FileClient : public TransportClient {
 
   // Unpacks the archive into the emptied work folder. When it cannot, the operator has been told.
   [[nodiscard]] bool ImportInitialise(const std::filesystem::path& archive);
-  // Reads every group for the three below. Throws when one is damaged.
+  // Reads every group for the three below. Throws when one is damaged or missing.
   void ReadImport();
   const std::vector<Group>& groups() const { return groups_; }
   // The pair that bears the archive's key.

@@ -288,6 +288,9 @@ with zipfile.ZipFile(sys.argv[2], 'w') as bad:
   constexpr char kNotUnpacked[] = "The data files have not been created.";
   const std::pair<const char*, const char*> cases[] = {
       {"open(sys.argv[2], 'wb').write(open(sys.argv[1], 'rb').read()[:900]); exit()", kNotUnpacked},
+      {"open(sys.argv[2], 'wb').write(b'2_X'.join(open(sys.argv[1], 'rb').read().rsplit(b'2_T', 2))); exit()",
+       kNotUnpacked},
+      {"del files[named('02_TRANS')]", "Invalid Return Rev Rep XML"},
       {"files['../escaped.xml'] = 'x'", kNotUnpacked},
       {"files = {'holiday.jpg': 'x'}", "No CSREF Files in Archive"},
       {"comment = b'../..'", "No CSREF Files in Archive"},

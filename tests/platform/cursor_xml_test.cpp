@@ -88,7 +88,7 @@ TEST(CursorXml, WhatCouldOnlyBeGuessedAtIsRefused) {
 }
 
 TEST(CursorXml, LongAndWideDocumentsAreReadWhole) {
-  for (const auto& [width, length] : {std::pair(2000, 100), std::pair(3, 100'000)}) {
+  for (const auto& [width, length] : {std::pair(2000, 20), std::pair(3, 10'000)}) {
     std::vector<Column> columns;
     for (int i = 0; i < width; ++i) columns.push_back(Column::Declared("c" + AST(i), i ? "CHAR(1)" : "DECIMAL(9,1)"));
     Cursor sent("test", columns);

@@ -83,7 +83,8 @@ TEST_F(ZipTest, FailedZipLeavesNoArchive) {
 }
 
 TEST_F(ZipTest, NothingIsWrittenFromAnArchiveWithAPathOrBeyondTheLimits) {
-  for (const std::string& name : std::vector<std::string>{"../up.xml", "..\\up.xml", folder_ / "up.xml", "a/b", ".."}) {
+  for (const std::string& name :
+       std::vector<std::string>{"../up.xml", "..\\up.xml", folder_ / "up.xml", "a/b", "..", std::string(250, 'a')}) {
     WriteForeignArchive({"good.xml", name});
     EXPECT_THROW(UnZipFiles(archive_, out_), ZipError) << name;
   }
