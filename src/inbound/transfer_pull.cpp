@@ -135,11 +135,14 @@ class TransferPull {
     }
   }
 
+  // A transfer is announced again when the answer to its announcement is lost. The second task then takes the pallets
+  // over, which must not leave the first with nothing to do.
   std::vector<RevRepPalletsRow> PalletsToDo() {
-    return OrStop(StopSite("Error PackID Pallet Qry"), [&] {
-      return Select<RevRepPalletsRow>(program_, "WHERE ActionMsgNo = ? AND Complete = 0 ORDER BY rowid",
-                                      task_.RecordNum);
-    });
+    constexpr std::string_view kOfThisTransfer =
+        "WHERE Complete = 0 AND ActionMsgNo IN (SELECT twin.RecordNum FROM ActionMsg task "
+        "JOIN ActionMsg twin USING (Reference, MsgFrom, CSRefID) WHERE task.RecordNum = ?) ORDER BY rowid";
+    return OrStop(StopSite("Error PackID Pallet Qry"),
+                  [&] { return Select<RevRepPalletsRow>(program_, kOfThisTransfer, task_.RecordNum); });
   }
 
   void Record(Flag flag, std::string_view step) {

@@ -97,6 +97,17 @@ TEST_F(TransferPullTest, PalletThatComesAgainIsPulledAgain) {
   EXPECT_EQ(world.Rows<RevRepPalletsRow>("WHERE ActionMsgNo = ? AND Complete", task.RecordNum).size(), 3u);
 }
 
+TEST_F(TransferPullTest, SecondAnnouncementDoesNotLetTheFirstCompleteWithoutItsPackIDs) {
+  RefuseRows(site, "PACKID");
+  Pull();
+  const ActionMsgRow first = std::exchange(task, AddTransferMessage(world, kPalletTransferIn, link));
+  Pull();
+  AcceptRows(site);
+
+  task = first;
+  ExpectWholeTransfer();
+}
+
 TEST_F(TransferPullTest, FaultInTheSetUpIsNamed) {
   // Each fault is met before those above it.
   const std::pair<const char*, const char*> cases[] = {
