@@ -49,6 +49,13 @@ QMessageBox::Icon IconOf(const MessageBox& box) {
   }
 }
 
+// Never the splash, which stays on top: it goes by itself, and would destroy a box of its own that is still open.
+QWidget* WindowForABox() {
+  QWidget* window = QApplication::activeWindow();
+  while (window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) window = window->parentWidget();
+  return window;
+}
+
 // A box around a few words would be too narrow for its own title bar.
 void MakeRoomForTitle(QMessageBox& dialog) {
   auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
@@ -70,7 +77,7 @@ Answer QtOperator::Show(const MessageBox& box) {
     return box.Declined();
   }
   if (box.bell) Bell();
-  QMessageBox dialog(IconOf(box), ToQt(box.title), ToQt(box.text), QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox dialog(IconOf(box), ToQt(box.title), ToQt(box.text), QMessageBox::NoButton, WindowForABox());
   dialog.setTextFormat(Qt::PlainText);
   dialog.setWindowFlag(Qt::WindowStaysOnTopHint);  // or the splash would cover it
   const auto buttons = ButtonsOf(box);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include "support/screens/screen.h"
@@ -27,6 +28,18 @@ TEST(QtOperator, KeysGiveTheAnswerThatTheStyleSays) {
     });
     EXPECT_EQ(person.Msg("Delete <b>all</b>?", test.style), test.answer) << test.style;
   }
+}
+
+TEST(QtOperator, BoxOutlivesTheSplashOverWhichItOpened) {
+  auto splash = std::make_unique<QWidget>(nullptr, Qt::WindowStaysOnTopHint);
+  splash->show();
+  splash->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(splash.get()));
+  NextDialog dialog([&](Screen& box) {
+    splash.reset();
+    box.Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(QtOperator(/*unattended=*/false).Msg("Go on?", MB_YN_Y), IDYES);
 }
 
 TEST(QtClock, WindowsStayAliveDuringAWait) {
