@@ -75,6 +75,7 @@ bool ControlForm::Init() {
   tick_timer_.start(kTickInterval);
   controller_->OnChange([this] { OnChange(); });
   OnChange();
+  if (desktop().IsUnattended()) NameFaultyLinks();
   return true;
 }
 
@@ -216,6 +217,13 @@ void ControlForm::ShowStatus() {
 void ControlForm::PassNoticeOn() {
   const std::string& notice = controller_->state().progress.notice;
   if (std::exchange(last_notice_, notice) != notice && !notice.empty()) person().Msg(notice);
+}
+
+// Such a link is never visited, so no log would tell why its rows do not go.
+void ControlForm::NameFaultyLinks() {
+  for (const Link& link : controller_->state().links) {
+    if (link.IsFaulty()) person().Msg(link.site.SiteID + " is not replicated: " + link.schedule.ErrorStatus);
+  }
 }
 
 void ControlForm::ShowDetails() {

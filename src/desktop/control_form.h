@@ -46,6 +46,7 @@ class ControlForm : public Form {
   void ShowStatus();
   void ShowDetails();
   void PassNoticeOn();
+  void NameFaultyLinks();
 
   std::unique_ptr<Controller> controller_;
   std::vector<std::pair<Command, QWidget*>> commands_;

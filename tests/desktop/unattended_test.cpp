@@ -93,6 +93,14 @@ TEST_F(Unattended, NoticeOnTheFormGoesToStandardError) {
   EXPECT_TRUE(WaitUntil([&] { return Contains(program.Errors(), "Invalid Site ID Reverse Rep GONE-KATI"); }));
 }
 
+TEST_F(Unattended, LinkThatIsSkippedIsNamedAndTheOthersAreServed) {
+  world.AddLink({.SystemID = "CS01", .Site = "KATI", .Destination = "GONE"});
+  AddPallet();
+  ChildProcess program(command, options);
+  ASSERT_TRUE(Arrive(1));
+  EXPECT_EQ(program.Errors(), "Tan Drel: CS01-KATI is not replicated: Bad Destn\n");
+}
+
 TEST_F(Unattended, RefusedStartSaysWhyAndFails) {
   const std::pair<std::function<void()>, const char*> cases[] = {
       {[&] { std::filesystem::remove(coolstore.folder() + "Varo.dbc"); }, "Bad path for CS01-TEPU"},
