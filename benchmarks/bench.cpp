@@ -6,6 +6,8 @@
 #include <chrono>
 #include <map>
 
+#include "platform/heap.h"
+
 namespace tandrel {
 namespace {
 
@@ -75,6 +77,7 @@ Comparison Compare(const std::function<double()>& timed, const std::function<dou
 }  // namespace tandrel
 
 int main(int argc, char** argv) {
+  tandrel::TuneHeap();
   try {
     return tandrel::RunCases({argv + 1, argv + argc}) ? 0 : 1;
   } catch (const std::exception& failure) {

@@ -1,12 +1,12 @@
 // tandrel-ws WEB_FOLDER: the replication web service, in the foreground.
 
 #include <fmt/format.h>
-#include <malloc.h>
 
 #include <csignal>
 #include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/heap.h"
 #include "webservice/pid_file.h"
 #include "webservice/web_service_host.h"
 
@@ -39,8 +39,6 @@ void Reload(WebServiceHost& host) {
 }
 
 void Serve(std::string_view web_folder) {
-  // Otherwise each connection's thread would keep a heap of its own, as large as its largest call.
-  mallopt(M_ARENA_MAX, 2);
   const sigset_t signals = BlockSignals();
   const PidFile pid_file(web_folder);
   SystemClock clock;
@@ -57,6 +55,7 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "usage: tandrel-ws WEB_FOLDER\n");
     return EXIT_FAILURE;
   }
+  tandrel::TuneHeap();
   try {
     tandrel::Serve(argv[1]);
     return EXIT_SUCCESS;

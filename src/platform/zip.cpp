@@ -69,8 +69,11 @@ class Deflated {
     const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
         libdeflate_alloc_compressor(kFastestLevel), libdeflate_free_compressor);
     if (!compressor) Fail(ZIP_ER_MEMORY, "out of memory");
-    bytes_.resize(libdeflate_deflate_compress_bound(compressor.get(), size_));
-    bytes_.resize(libdeflate_deflate_compress(compressor.get(), contents.data(), size_, bytes_.data(), bytes_.size()));
+    // Rows need a twentieth of this room, so it is not cleared.
+    const size_t most_bytes = libdeflate_deflate_compress_bound(compressor.get(), size_);
+    const auto room = std::make_unique_for_overwrite<char[]>(most_bytes);
+    bytes_.assign(room.get(),
+                  libdeflate_deflate_compress(compressor.get(), contents.data(), size_, room.get(), most_bytes));
     if (bytes_.empty()) Fail(ZIP_ER_INTERNAL, "the contents could not be deflated");
   }
 

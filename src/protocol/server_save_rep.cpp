@@ -135,7 +135,7 @@ const MessageType& Admit(ServerCall& call, std::string_view setup_xml) {
   const auto bad_setup = ReadSetup(call, setup_xml);
   const std::string file = call.host.data_dir + kProgramDatabaseName;
   const auto turn = call.Enter(file);
-  OpenProgramDatabase(call, file);
+  if (!call.program) OpenProgramDatabase(call, file);
   if (bad_setup) throw *bad_setup;
   ReadSettings(call);
   CheckSender(call);
@@ -216,8 +216,9 @@ void Handle(ServerCall& call, const MessageType& type, const std::string& packho
 
 }  // namespace
 
-std::string ServerSaveRep(std::string_view setup_xml, std::string_view data_xml, const ServerHost& host) {
-  ServerCall call{.host = host};
+std::string ServerSaveRep(std::string_view setup_xml, std::string_view data_xml, const ServerHost& host,
+                          std::optional<Database> program) {
+  ServerCall call{.host = host, .program = std::move(program)};
   const MessageType* type = nullptr;
   std::string packhouse_folder;
   const bool accepted = Run(call, [&] {

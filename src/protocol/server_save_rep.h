@@ -2,10 +2,12 @@
 // database, applies it, and answers.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/database.h"
 #include "protocol/database_gates.h"
 
 namespace tandrel {
@@ -25,6 +27,8 @@ struct ServerHost {
 // answered as stored once they are on the disk. The data must be unzipped already; it is empty for a request.
 //
 // A call reads the settings afresh, opens its own connections and closes them again, so any number may run at once.
-std::string ServerSaveRep(std::string_view setup_xml, std::string_view data_xml, const ServerHost& host);
+// A host that has just had to open the installation's own database hands that over as `program`.
+std::string ServerSaveRep(std::string_view setup_xml, std::string_view data_xml, const ServerHost& host,
+                          std::optional<Database> program = {});
 
 }  // namespace tandrel

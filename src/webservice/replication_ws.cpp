@@ -54,15 +54,19 @@ class ProgramDatabase {
   Database database_;
 };
 
-bool IsOnBreak(const ServiceContext& context, const std::string& data_folder) {
+// The receiving side goes on with the database that is returned, and has its own answers when there is none.
+std::optional<Database> OpenOutsideBreak(const ServiceContext& context, const std::string& data_folder) {
   try {
     ProgramDatabase program(context, data_folder);
     const auto settings = FindSettings(program.get());
-    return settings && settings->UseRepSchedule && IsScheduledBreak(program.get(), context.clock.Now());
+    const bool on_break = settings && settings->UseRepSchedule && IsScheduledBreak(program.get(), context.clock.Now());
+    if (!on_break) return std::move(program.get());
   } catch (const Error& error) {
     if (error.number() == ErrorNumber::kRecordInUse) throw ServiceFailure("Tandrel DBC Busy", error);
-    return false;  // The receiving side has its own answers for a database that cannot be opened.
+    return std::nullopt;
   }
+  // Senders know this ending, and do not try again.
+  throw Error(ErrorNumber::kThrownText, "SERVER IN SCHEDULED BREAK");
 }
 
 std::string_view SetupOf(const SoapMessage& call) {
@@ -87,9 +91,8 @@ std::string SaveMessage(const SoapMessage& call, const ServiceContext& context) 
   if (data.size() > context.max_post_size) throw Error(ErrorNumber::kThrownText, "Data XML Too Large");
 
   const std::string data_folder = DataFolder(context);
-  // Senders know this ending, and do not try again.
-  if (IsOnBreak(context, data_folder)) throw Error(ErrorNumber::kThrownText, "SERVER IN SCHEDULED BREAK");
-  return ServerSaveRep(setup, data, {context.clock, data_folder, Arrival::kWebService, &context.gates});
+  return ServerSaveRep(setup, data, {context.clock, data_folder, Arrival::kWebService, &context.gates},
+                       OpenOutsideBreak(context, data_folder));
 }
 
 MsgLogRow HeartbeatRow(std::string_view setup_xml, DateTime now) {
