@@ -69,7 +69,7 @@ class Deflated {
     const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
         libdeflate_alloc_compressor(kFastestLevel), libdeflate_free_compressor);
     if (!compressor) Fail(ZIP_ER_MEMORY, "out of memory");
-    // Rows need a twentieth of this room, so it is not cleared.
+    // Rows need only a small part of this room, so it is not cleared.
     const size_t most_bytes = libdeflate_deflate_compress_bound(compressor.get(), size_);
     const auto room = std::make_unique_for_overwrite<char[]>(most_bytes);
     bytes_.assign(room.get(),
