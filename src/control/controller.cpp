@@ -30,7 +30,7 @@ std::unique_ptr<Controller> Controller::Open(Installation& installation) {
 Controller::Controller(Installation& installation)
     : installation_(installation),
       replication_(installation),
-      mode_(installation.licensee.ManPltTfrMode ? Mode::kManualTransfer : Mode::kPaused),
+      mode_(replication_.manual_transfer_mode ? Mode::kManualTransfer : Mode::kPaused),
       check_next_(installation.clock.Now()),
       check_ho_next_(check_next_),
       last_heartbeat_report_(installation.clock.Elapsed()),

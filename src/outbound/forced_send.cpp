@@ -81,7 +81,7 @@ class ForcedSend {
     log_ = BeginMessageLog(replication_, kLogForcedSend, link_, task_.SystemID, "Unable to get message no for Tfr.");
     context_.message_number = log_->RepMsg;
     SetupRecords setup = MakeSendSetup(replication_.installation, route, log_->RepMsg);
-    if (kind_.by_pallets && replication_.installation.licensee.ManPltTfrMode) return Archive(packhouse, setup);
+    if (kind_.by_pallets && replication_.manual_transfer_mode) return Archive(packhouse, setup);
 
     Message message{replication_, packhouse, replication_.ClientFor(route), std::move(setup), *log_, outcome_};
     SendTables(message);

@@ -28,6 +28,7 @@ void WaitUnless(Clock& clock, std::chrono::milliseconds time, const std::functio
 
 Replication::Replication(Installation& running)
     : installation(running),
+      manual_transfer_mode(running.licensee.ManPltTfrMode),
       program(running.OpenProgramDatabase()),
       recheck_delay(running.licensee.RecheckDelay),
       local_client_(std::make_unique<LocalClient>(running)),

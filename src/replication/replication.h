@@ -67,6 +67,9 @@ class Replication {
   int64_t NextMessageNumber(std::string_view system_id);
 
   Installation& installation;
+  // As the settings said when the run began. The settings form may switch it meanwhile; that acts on the next run, so
+  // that a transfer never goes one way while the form offers the other.
+  const bool manual_transfer_mode;
   Database program;
   std::vector<Link> links;
   std::vector<ActionMsgRow> tasks;  // see GetMsgTasks, which replaces them: walk a copy

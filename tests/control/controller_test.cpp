@@ -1,6 +1,10 @@
 #include "control/controller.h"
 
+#include <filesystem>
+
+#include "inbound/transfer_world.h"
 #include "model/logs.h"
+#include "protocol/file_client.h"
 #include "support/mail_server.h"
 #include "support/test_controller.h"
 
@@ -25,6 +29,22 @@ class ControllerTest : public testing::Test {
     if (task.Created.IsBlank()) task.Created = world.clock.Now();
     return Insert(world.program(), task);
   }
+  // A pallet transfer from HILL to RIVR, waiting to go.
+  ActionMsgRow AddTransfer() {
+    Insert(world.program(), SiteRow{.Site = "RIVR"});
+    LoadOutPallets(coolstore, 2, 4);
+    return AddTransferMessage(world, kPalletTransferOut, link);
+  }
+  // As the settings form does it: the settings change, and the open control form is not told.
+  void SwitchManualTransferMode() {
+    world.ChangeSettings([](Settings& settings) { settings.ManPltTfrMode = !settings.ManPltTfrMode; });
+  }
+  int64_t Archives() {
+    std::error_code missing;
+    return std::distance(std::filesystem::directory_iterator(TransferFolders(world.installation.data_dir).out, missing),
+                         {});
+  }
+  int64_t Announcements() { return std::ssize(world.Rows<ActionMsgRow>("WHERE MsgSubType = 'REPTFRIN'")); }
   std::vector<std::string> ReconJobs() {
     std::vector<std::string> jobs;
     for (const auto& job : world.Rows<ActionMsgRow>("WHERE MsgType = 'RECON' ORDER BY RecordNum")) {
@@ -257,6 +277,31 @@ TEST_F(ControllerTest, TasksAreTheOpenMessagesLessStaleDailyJobs) {
   EXPECT_EQ(world.Rows<ActionMsgRow>("WHERE Reference = 'stale'").at(0).Note, "Auto hidden 05/06/2018 10:00:00");
   world.ChangeSettings([](Settings& settings) { settings.ManPltTfrMode = true; });
   EXPECT_THAT(references(TestController(world)), ElementsAre("out"));
+}
+
+// A new setting of the mode acts when the form is opened again.
+TEST_F(ControllerTest, ModeSwitchedOnWhileTheFormIsOpenLeavesTransfersGoingToTheHeadOffice) {
+  const ActionMsgRow task = AddTransfer();
+  TestController form(world);
+  SwitchManualTransferMode();
+  form.Cycle();
+  EXPECT_FALSE(Reloaded(world, task).ActionComplete.IsBlank());
+  EXPECT_EQ(Announcements(), 1);
+  EXPECT_EQ(head_office.Count("PCS"), 4);
+  EXPECT_EQ(Archives(), 0);
+}
+
+TEST_F(ControllerTest, ModeSwitchedOffWhileTheFormIsOpenLeavesTransfersGoingAsFiles) {
+  SwitchManualTransferMode();
+  const ActionMsgRow task = AddTransfer();
+  TestController form(world);
+  SwitchManualTransferMode();
+  world.person.answers = {IDYES, IDNO};
+  form->CreateManualTransfer(0);
+  EXPECT_FALSE(Reloaded(world, task).ActionComplete.IsBlank());
+  EXPECT_EQ(Archives(), 1);
+  EXPECT_EQ(Announcements(), 0);
+  EXPECT_EQ(head_office.Count("PCS"), 0);
 }
 
 TEST_F(ControllerTest, LockedProgramDatabaseCostsOneCycleAndWaitsForNobody) {
