@@ -44,7 +44,7 @@ QWidget* MakeSetupAndUtilities(Desktop& desktop) {
 
 }  // namespace
 
-MainMenu::MainMenu(Desktop& desktop, MainWindow& window, CommandLine modes, Exits exits)
+MainMenu::MainMenu(Desktop& desktop, MainWindow& window, CommandLine modes, Exits exits, Opening opening)
     : Form(desktop, "MENUMAIN", "Main Menu"),
       modes_(std::move(modes)),
       exits_(std::move(exits)),
@@ -69,7 +69,8 @@ MainMenu::MainMenu(Desktop& desktop, MainWindow& window, CommandLine modes, Exit
     SetHeartbeat(true);
     window.showMinimized();
   }
-  if (modes_.auto_start_mode) QTimer::singleShot(0, this, [this] { Run([this] { AutoStart(); }); });
+  if (modes_.auto_start_mode && opening == Opening::kAfterLogon)
+    QTimer::singleShot(0, this, [this] { Run([this] { AutoStart(); }); });
 }
 
 QWidget* MainMenu::MakeMainOptions() {

@@ -21,7 +21,11 @@ class MainMenu : public Form {
     Action on_auto_start_refused;  // after the operator has been told why
   };
 
-  MainMenu(Desktop& desktop, MainWindow& window, CommandLine modes, Exits exits);
+  // After a refused exit the menu comes back, but in auto-start mode it must not start the replication that the
+  // operator has just ended.
+  enum class Opening { kAfterLogon, kAfterRefusedExit };
+
+  MainMenu(Desktop& desktop, MainWindow& window, CommandLine modes, Exits exits, Opening opening);
 
   // What the heartbeat timer runs.
   void HeartbeatTick();

@@ -26,7 +26,7 @@ bool Program::Start() {
 
   window_.setWindowTitle(ToQt(application_.GetCaption()));
   window_.DefineMenu([this] { MenuFileLoginAgain(); }, [this] { MenuFileExit(); });
-  OpenMainMenu();
+  OpenMainMenu(MainMenu::Opening::kAfterLogon);
   const CommandLine& modes = application_.command_line();
   if (desktop_.IsUnattended() && !modes.auto_start_mode && !modes.heartbeat_mode) {
     desktop_.person().Msg("There is no display, and without auto-start mode nothing will be replicated.");
@@ -34,19 +34,20 @@ bool Program::Start() {
   return true;
 }
 
-void Program::OpenMainMenu() {
+void Program::OpenMainMenu(MainMenu::Opening opening) {
   if (desktop_.Find<MainMenu>()) return;
   const auto refused = [this] {
     if (desktop_.IsUnattended()) end_(EXIT_FAILURE);
   };
-  desktop_.Open<MainMenu>(window_, application_.command_line(), MainMenu::Exits{[this] { MenuFileExit(); }, refused});
+  desktop_.Open<MainMenu>(window_, application_.command_line(), MainMenu::Exits{[this] { MenuFileExit(); }, refused},
+                          opening);
 }
 
 void Program::MenuFileExit() {
   if (!application_.ConfirmExit()) return;
   WhenReplicationHasStopped([this] {
     if (desktop_.CloseForms()) return end_(EXIT_SUCCESS);
-    OpenMainMenu();  // It was the first to close, and the program goes on.
+    OpenMainMenu(MainMenu::Opening::kAfterRefusedExit);  // It was the first to close, and the program goes on.
   });
 }
 
@@ -54,7 +55,7 @@ void Program::MenuFileLoginAgain() {
   WhenReplicationHasStopped([this] {
     desktop_.CloseForms();
     application_.LoginAgain();
-    OpenMainMenu();
+    OpenMainMenu(MainMenu::Opening::kAfterLogon);
   });
 }
 

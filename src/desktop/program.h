@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "desktop/main_menu.h"
 #include "desktop/main_window.h"
 #include "framework/desktop.h"
 #include "shell/application.h"
@@ -28,7 +29,7 @@ class Program : private StartUpScreens {
   [[nodiscard]] bool Start();
 
  private:
-  void OpenMainMenu();
+  void OpenMainMenu(MainMenu::Opening opening);
   void MenuFileExit();
   void MenuFileLoginAgain();
   void WhenReplicationHasStopped(Action action);

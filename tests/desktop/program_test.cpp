@@ -183,11 +183,13 @@ TEST_F(ProgramTest, CancelledLoginAgainClosesTheFormsAndKeepsTheUser) {
   EXPECT_TRUE(Menu().IsEnabled("Start Tandrel"));
 }
 
+// A form with changes that its operator has not saved yet.
+struct Unsaved : Form {
+  explicit Unsaved(Desktop& desktop) : Form(desktop, "unsaved", "Unsaved") {}
+  bool MayClose() override { return false; }
+};
+
 TEST_F(ProgramTest, FormThatRefusesToCloseKeepsTheProgramAndItsMenu) {
-  struct Unsaved : Form {
-    explicit Unsaved(Desktop& desktop) : Form(desktop, "unsaved", "Unsaved") {}
-    bool MayClose() override { return false; }
-  };
   ASSERT_TRUE(Start());
   program->desktop().Open<Unsaved>();
   world.person.answers = {IDYES};
@@ -233,6 +235,20 @@ TEST_F(ProgramTest, AutoStartReplicatesOnlyOnTheComputerThatMay) {
   control.Click("Close");
   EXPECT_TRUE(Menu().IsEnabled("Start Tandrel"));
   EXPECT_EQ(Find<ControlForm>(), nullptr);
+}
+
+TEST_F(ProgramTest, ExitThatAFormRefusesLeavesReplicationEndedInAutoStartMode) {
+  world.AddPackhouse("HO01");
+  world.AddPackhouse("CS01");
+  world.AddLink({.SystemID = "CS01", .Site = "TEPU", .Destination = "HO01"});
+  ASSERT_TRUE(Start({.auto_start_mode = true}));
+  ASSERT_TRUE(Screen(Find<ControlForm>()).Shows("Waiting to Check Again"));
+  program->desktop().Open<Unsaved>();
+  world.person.answers = {IDYES};
+  ChooseFromMenuBar("Exit");
+  EXPECT_EQ(exit_code, std::nullopt);
+  EXPECT_EQ(Find<ControlForm>(), nullptr);
+  EXPECT_TRUE(Menu().IsEnabled("Start Tandrel"));
 }
 
 TEST_F(ProgramTest, ExitDuringASendWaitsForItToStop) {
