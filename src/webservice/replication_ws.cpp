@@ -54,15 +54,18 @@ class ProgramDatabase {
   Database database_;
 };
 
-// The receiving side goes on with the database that is returned, and has its own answers when there is none.
+// The receiving side goes on with the database that is returned, and has its own answers when there is none. A break
+// that cannot be ruled out keeps the message out as a busy database does, so that its sender tries again later.
 std::optional<Database> OpenOutsideBreak(const ServiceContext& context, const std::string& data_folder) {
+  bool checking_break = false;
   try {
     ProgramDatabase program(context, data_folder);
     const auto settings = FindSettings(program.get());
-    const bool on_break = settings && settings->UseRepSchedule && IsScheduledBreak(program.get(), context.clock.Now());
-    if (!on_break) return std::move(program.get());
+    checking_break = settings && settings->UseRepSchedule;
+    if (!checking_break || !IsScheduledBreak(program.get(), context.clock.Now())) return std::move(program.get());
   } catch (const Error& error) {
     if (error.number() == ErrorNumber::kRecordInUse) throw ServiceFailure("Tandrel DBC Busy", error);
+    if (checking_break) throw ServiceFailure("Unable Check Break Schedule", error);
     return std::nullopt;
   }
   // Senders know this ending, and do not try again.

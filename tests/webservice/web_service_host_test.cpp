@@ -187,6 +187,18 @@ TEST_F(WebServiceHostTest, ReloadTakesUpANewDirectoryAndLimit) {
   EXPECT_EQ(SendPallet(endpoint), kNotReached);
 }
 
+// Its sender tries again later, as it does at a busy service, instead of having its rows stored during a break.
+TEST_F(WebServiceHostTest, BreakThatCannotBeCheckedRefusesTheMessage) {
+  Insert(head_office_.program(), ScheduleRow{.Start = 0, .Stop = 1439});
+  head_office_.program().ExecuteScript("ALTER TABLE Schedule RENAME COLUMN Stop TO Ends");
+  EXPECT_EQ(SendPallet(service_.Endpoint()), kDelivered);
+  head_office_.ChangeSettings([](Settings& s) { s.UseRepSchedule = true; });
+  EXPECT_EQ(SendPallet(service_.Endpoint()), "WEBSVR Unable Check Break Schedule; STATUS FAIL");
+  head_office_.program().ExecuteScript("DROP TABLE Schedule");
+  EXPECT_EQ(SendPallet(service_.Endpoint()), "WEBSVR Unable Check Break Schedule; STATUS FAIL");
+  EXPECT_EQ(destination_.Count("PCS"), 1);
+}
+
 TEST_F(WebServiceHostTest, StoppingAnswersACallThatWaitsForALockedDatabase) {
   head_office_.ChangeSettings([](Settings& s) { s.TandrelServerRetryPeriod = 3600; });
   std::atomic<bool> waiting = false;
