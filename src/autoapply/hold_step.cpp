@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 #include "autoapply/pallet.h"
 #include "autoapply/reference_header.h"
@@ -41,12 +42,8 @@ std::vector<OpenStatus> ReadOpenStatuses(const SiteWork& work) {
   return open;
 }
 
-// Without these lists no hold could be set.
+// Without this list no market hold could be set. A block code that HoldBlok lacks holds up only what needs it.
 void CheckHoldLists(const HoldLists& lists, const std::vector<OpenStatus>& open) {
-  for (const PsrBlockHold& hold : kPsrBlockHolds) {
-    if (IsPosition(kBlock, lists.HoldCharPos(kBlock, hold.code))) continue;
-    throw StopSite(fmt::format("AA-HoldBlok gives no position for the block code {}", hold.code));
-  }
   const auto holds_a_market = [](const OpenStatus& status) {
     return PsrHolds::AskedBy(status.row).market != NoHolds(kMarket);
   };
@@ -103,39 +100,58 @@ class HoldStep {
     ++work_.counters.QPSRStatusDone;
     const bool pack_run_follows = !work_.system.PSRUseGrNote && work_.system.PSRUpdatePRunHolds;
     const std::string subject = fmt::format("{} pack run {}", NameOf(status), child);
-    bool failed = pack_run_follows && !work_.TryTransaction(subject, [&] { UpdatePackRun(status, child); });
+    std::set<std::string_view> unplaced;
+    bool failed = pack_run_follows && !work_.TryTransaction(subject, [&] { unplaced = UpdatePackRun(status, child); });
 
     PsrSelection selection;
     if (!work_.Try(subject, [&] { selection = CheckForPSRPallets(work_, status, master, child); })) {
       return {.failed = true};
     }
-    const auto& [sites, unnamed] = selection;
-    if (!unnamed.empty()) {
-      work_.omissions.push_back(
-          {subject, fmt::format("HoldArea has no key market area for position {}", fmt::join(unnamed, ", "))});
-      failed = true;
-    }
+    const auto& [sites, unnamed, unplaced_on_lines] = selection;
+    unplaced.insert(unplaced_on_lines.begin(), unplaced_on_lines.end());
+    failed |= NoteWhatWaits(subject, unnamed, unplaced);
     if (!sites.empty()) ++work_.counters.QPSRStatusPCS;
     for (const auto& lines : sites) failed |= !ApplyToLines(status, lines);
     return {failed, !sites.empty()};
   }
 
-  // The pack run's stamps stay: every site works its holds out for itself.
-  void UpdatePackRun(const Row& status, std::string_view child) const {
+  // A hold that the site's lists give no position waits for one, and keeps the status open. True when one does.
+  bool NoteWhatWaits(const std::string& subject, const std::set<int64_t>& unnamed_positions,
+                     const std::set<std::string_view>& unplaced_codes) const {
+    std::vector<std::string> reasons;
+    if (!unnamed_positions.empty()) {
+      reasons.push_back(
+          fmt::format("HoldArea has no key market area for position {}", fmt::join(unnamed_positions, ", ")));
+    }
+    for (const std::string_view code : unplaced_codes) {
+      reasons.push_back(fmt::format("AA-HoldBlok gives no position for the block code {}", code));
+    }
+    for (std::string& reason : reasons) work_.omissions.push_back({subject, std::move(reason)});
+    return !reasons.empty();
+  }
+
+  // The pack run's stamps stay: every site works its holds out for itself. Returns the block holds that it is to carry
+  // but that have no position to carry them.
+  std::set<std::string_view> UpdatePackRun(const Row& status, std::string_view child) const {
     const Table pack_runs = work_.table("Packrun");
     const auto pack_run = pack_runs.Find("WHERE PackRun = ? ORDER BY rowid", child);
-    if (!pack_run || pack_run->Flag("OverwritePSRHolds")) return;
+    if (!pack_run || pack_run->Flag("OverwritePSRHolds")) return {};
 
     const PsrHolds asked = PsrHolds::AskedBy(status, pack_run->Text("HoldMarket"));
     const std::string old_block = pack_run->Text("HoldBlock");
     std::string block = FullWidth(kBlock, old_block);
     bool differs = asked.market != pack_run->Text("HoldMarket");
+    std::set<std::string_view> unplaced;
     for (const auto& [code, held] : kPsrBlockHolds) {
       const char mark = HeldMark(kBlock, code);
-      differs |= asked.*held != (old_block.find(mark) != old_block.npos);
-      PutMark(block, work_.holds.HoldCharPos(kBlock, code), asked.*held ? mark : kOpen);
+      const bool carried = old_block.find(mark) != old_block.npos;
+      const int64_t position = work_.holds.HoldCharPos(kBlock, code);
+      differs |= asked.*held != carried;
+      if (asked.*held && !carried && !IsPosition(kBlock, position)) unplaced.insert(code);
+      PutMark(block, position, asked.*held ? mark : kOpen);
     }
     if (differs) pack_runs.Update(pack_run->rowid(), {{"HoldMarket", asked.market}, {"HoldBlock", block}});
+    return unplaced;
   }
 
   // The lines of one site, each in a transaction of its own. False when one of them failed.

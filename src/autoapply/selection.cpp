@@ -60,6 +60,17 @@ std::set<int64_t> KeepUnnamedPositions(const HoldLists& lists, std::string_view 
   return positions;
 }
 
+// The same for the block holds: a hold without a position can neither be carried nor be asked for.
+std::set<std::string_view> KeepUnplacedBlockHolds(const HoldLists& lists, PsrHolds& required) {
+  std::set<std::string_view> codes;
+  for (const auto& [code, held] : kPsrBlockHolds) {
+    if (!(required.*held) || IsPosition(HoldKind::kBlock, lists.HoldCharPos(HoldKind::kBlock, code))) continue;
+    required.*held = false;
+    codes.insert(code);
+  }
+  return codes;
+}
+
 bool PassesLoadOutFilters(const Instruction& instruction, const Row& line) {
   const auto has = [&](std::string_view column) { return !line.Text(column).empty(); };
   if (has("LO_Preload")) return true;
@@ -88,6 +99,7 @@ PsrSelection CheckForPSRPallets(const SiteWork& work, const Row& status, std::st
     PsrHolds required = RequiredHolds(work, status, master, line);
     const PsrHolds carried = PsrHolds::CarriedBy(line, work.holds);
     selection.unnamed_positions.merge(KeepUnnamedPositions(work.holds, carried.market, required.market));
+    selection.unplaced_codes.merge(KeepUnplacedBlockHolds(work.holds, required));
     if (required != carried) AddToItsSite(selection.sites, PsrLine{line, required});
   }
   return selection;

@@ -24,6 +24,9 @@ struct PsrSelection {
   // Market positions at which a line differs, but which no key area has. A transaction names its hold by the area, so
   // these cannot be changed, and no line is selected for their sake.
   std::set<int64_t> unnamed_positions;
+  // Block holds that a line is to carry, but to which the site's HoldBlok gives no position. They wait for it in the
+  // same way.
+  std::set<std::string_view> unplaced_codes;
 };
 
 // The lines of the child pack run whose holds differ from what the status of its master pack run asks for.

@@ -258,15 +258,40 @@ TEST_F(Holds, OwnStatusIsDoneOnlyWhenOldQuietAndWithoutNO) {
   EXPECT_THAT(Done(), ElementsAre("1", "1", "0", "1", "0"));
 }
 
-TEST_F(Holds, SiteThatLacksTheCodesFailsOnlyWhenItHasHoldsToApply) {
-  store.database().ExecuteScript("DELETE FROM HoldArea; UPDATE HoldBlok SET Position = 11 WHERE HoldBlock = 'NO'");
+TEST_F(Holds, SiteWithoutKeyMarketAreasFailsOnlyWhenItHasMarketHoldsToApply) {
+  store.database().Execute("DELETE FROM HoldArea");
   EXPECT_EQ(Visit().ErrorStatus, "0:0:0:0");
 
   HoldKorea();
-  EXPECT_EQ(Visit().FullError, "AA-HoldBlok gives no position for the block code NO");
-  store.database().Execute("UPDATE HoldBlok SET Position = 10 WHERE HoldBlock = 'NO'");
   EXPECT_EQ(Visit().FullError, "AA-HoldArea has no key market area");
   EXPECT_THAT(Done(), ElementsAre("0"));
+}
+
+TEST_F(Holds, BlockHoldWithoutAPositionWaitsForItAndHoldsUpNothingElse) {
+  store.database().Execute("UPDATE HoldBlok SET Position = 11 WHERE HoldBlock = 'NO'");
+  store.Add("PackRun", {{"PackRun", "R2"}});  // of M1, without pallets
+  store.Add("PrunMaster", {{"PrunMster", "M2"}, {"PrunChild", "R3"}});
+  AddPallet("P1");
+  AddPallet("P2", {{{"PackRun", "R3"}}});
+  AddStatus({{"HoldMarket", Market("N")}, {"HoldNO", true}});
+  AddStatus({{"PSRStatus", "M2.A"}, {"Packrun", "M2"}, {"HoldNP", true}});
+  AddInstruction({{"ApplyType", "H_INTL"}, {"ItemToSet", "QA"}, {"SetToValue", "APPLY"}});
+
+  const AutoApplySite& site = Visit();
+  EXPECT_EQ(site.ErrorDetail, "");
+  EXPECT_EQ(site.NotDone,
+            "PSR M1.A pack run R1: AA-HoldBlok gives no position for the block code NO\n"
+            "PSR M1.A pack run R2: AA-HoldBlok gives no position for the block code NO");
+  EXPECT_THAT(Changes(), ElementsAre("P1|KR1||0", "P2||NP1|0", "P1|||9999"));
+  EXPECT_THAT(Columns("PackRun", "HoldMarket, HoldBlock"), ElementsAre(Market("N") + "|" + Block()));
+  EXPECT_THAT(Columns("PCS", "HoldInt", "WHERE Pallet = 'P1'"), Each(Internal("A")));
+  EXPECT_EQ(site.CAPStatus, "1:1:1");
+  EXPECT_THAT(Done(), ElementsAre("0", "1"));
+
+  store.database().Execute("UPDATE HoldBlok SET Position = 3 WHERE HoldBlock = 'NO'");
+  EXPECT_THAT(Visit().NotDone, IsEmpty());
+  EXPECT_THAT(Columns("PCS", "HoldBlock", "WHERE Pallet = 'P1'"), Each(Block("OO8")));
+  EXPECT_THAT(Done(), ElementsAre("1", "1"));
 }
 
 TEST_F(Holds, SitesAreWorkedInBlocksWithTheDatabaseFreeInEveryPause) {
