@@ -120,23 +120,48 @@ void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pa
 
 }  // namespace
 
-void PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
-                    const Cursor& rows, std::string_view receiving_site) {
+std::vector<size_t> PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
+                                   const Cursor& rows, std::string_view receiving_site) {
   const PostRule& rule = PostRuleOf(rep_table);
   const SharedTable table = OpenOrStop(packhouse, PackhouseTableOf(rep_table), "Unable Open Dest Varo DBC");
-  if (rows.empty()) return;
+  if (rows.empty()) return {};
   RowCopier copier = MakeCopier(table, rows.layout(), rule, receiving_site);
   std::optional<PackRuns> pack_runs;
   if (rule.needs_pack_runs) pack_runs.emplace(installation, packhouse, rows.layout());
 
+  std::vector<size_t> passed_over;
   Transaction transaction(packhouse);
   try {
-    for (const Row& row : rows) PostRow(packhouse, copier, pack_runs, row);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!copier.HasKey(rows[i])) {
+        passed_over.push_back(i);
+      } else {
+        PostRow(packhouse, copier, pack_runs, rows[i]);
+      }
+    }
   } catch (const Error& error) {
     if (ConcernsOneRow(error, packhouse)) transaction.Commit();
     throw;
   }
   transaction.Commit();
+  return passed_over;
+}
+
+bool PassedOver::Add(std::string_view rep_table, size_t count) {
+  if (count == 0) return false;
+  const auto counted = std::ranges::find(counts_, rep_table, &std::pair<std::string, size_t>::first);
+  if (counted == counts_.end()) {
+    counts_.emplace_back(rep_table, count);
+  } else {
+    counted->second += count;
+  }
+  return true;
+}
+
+std::string PassedOver::Text() const {
+  std::vector<std::string> tables;
+  for (const auto& [rep_table, count] : counts_) tables.push_back(fmt::format("{} of {}", count, rep_table));
+  return fmt::format("rows without a key passed over: {}", fmt::join(tables, ", "));
 }
 
 }  // namespace tandrel

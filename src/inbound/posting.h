@@ -1,7 +1,10 @@
 // Writes the rows that a pull has fetched into the site's packhouse database.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cursor.h"
 #include "shell/installation.h"
@@ -11,9 +14,24 @@ namespace tandrel {
 // Adds the rows that the site lacks and updates those it has. `rep_table` is the name under which they were asked for;
 // `receiving_site` is that of the transfer, if they belong to one.
 //
+// A row without a key is passed over: found by its key, it would be written over the others without one and over the
+// site's own. Returns the places of those rows in `rows`, in order.
+//
 // Throws a Stop when a table is missing. At a row that cannot be written it throws that error: the rows before it
 // stay, and posting them again does no harm.
-void PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
-                    const Cursor& rows, std::string_view receiving_site = {});
+std::vector<size_t> PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
+                                   const Cursor& rows, std::string_view receiving_site = {});
+
+// The rows that the postings of one pull passed over, table by table, for the notice that tells the operator.
+class PassedOver {
+ public:
+  // True when it adds any.
+  bool Add(std::string_view rep_table, size_t count);
+  // Such as "rows without a key passed over: 2 of PSRHOLDS, 1 of PSRSTATUS".
+  std::string Text() const;
+
+ private:
+  std::vector<std::pair<std::string, size_t>> counts_;  // in the order in which the tables came
+};
 
 }  // namespace tandrel

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 
 #include "inbound/answers.h"
@@ -57,31 +58,47 @@ int64_t LastLogNumber(Database& packhouse, const LoggedTable& table, const Link&
   });
 }
 
-void PullNewRows(Replication& replication, const Link& link, Database& packhouse, const LoggedTable& table,
-                 Pages pages) {
+// Nobody would hear otherwise of the rows that a posting passed over.
+void Tell(Replication& replication, const Link& link, PassedOver& passed_over, std::string_view table, size_t count) {
+  if (passed_over.Add(table, count)) {
+    replication.ShowNotice(fmt::format("Pull for {}: {}", link.site.SiteID, passed_over.Text()));
+  }
+}
+
+// A row that was passed over leaves no number at the site, but the next page begins after it all the same.
+int64_t NextLogNumber(Database& packhouse, const LoggedTable& table, const Link& link, const Cursor& page,
+                      const std::vector<size_t>& passed_over) {
+  int64_t last = LastLogNumber(packhouse, table, link);
+  for (const size_t i : passed_over) last = std::max(last, page[i][table.log_number].AsInteger().value_or(0));
+  return last;
+}
+
+void PullNewRows(Replication& replication, const Link& link, Database& packhouse, const LoggedTable& table, Pages pages,
+                 PassedOver& passed_over) {
   for (int64_t last = LastLogNumber(packhouse, table, link);;) {
     pages.request.Set("REQPSRLOGN", AST(last));
     const Reply reply = Ask(pages.source, pages.request);
     if (reply.kind == Reply::Kind::kRecords) {
       return ExpectZeroRecords(reply.records, "Request PSR Fail" + reply.records.Note("SETUP"));
     }
-    PostReverseRep(replication.installation, packhouse, table.name, reply.rows);
+    const auto keyless = PostReverseRep(replication.installation, packhouse, table.name, reply.rows);
+    Tell(replication, link, passed_over, table.name, keyless.size());
     if (std::ssize(reply.rows) < pages.size) return;
-    const int64_t before = std::exchange(last, LastLogNumber(packhouse, table, link));
+    const int64_t before = std::exchange(last, NextLogNumber(packhouse, table, link, reply.rows, keyless));
     if (last <= before) throw NoProgress(table.name);
   }
 }
 
 constexpr std::string_view kMasterTable = "PRUNMASTER";
 
-// In a confirmation ActiveStatus says that the row was posted, whether or not the pack run is active.
-std::string ConfirmationXml(const Cursor& rows, size_t first, size_t count) {
+// In a confirmation ActiveStatus says whether the row was posted, whether or not the pack run is active.
+std::string ConfirmationXml(const Cursor& rows, const std::vector<size_t>& passed_over, size_t first, size_t count) {
   const size_t active = rows.layout().IndexOf("ActiveStatus");
   Cursor posted = rows.EmptyCopy();
   for (size_t i = first; i < first + count; ++i) {
     const Row row = rows[i];
     std::vector<Value> values(row.cells().begin(), row.cells().end());
-    values[active] = true;
+    values[active] = !std::ranges::binary_search(passed_over, i);
     posted.Append(values);
   }
   return CursorToXml(posted, "csrRevRepReturn");
@@ -89,11 +106,12 @@ std::string ConfirmationXml(const Cursor& rows, size_t first, size_t count) {
 
 class MasterPackRunPull {
  public:
-  MasterPackRunPull(Replication& replication, Database& packhouse) : replication_(replication), packhouse_(packhouse) {}
+  MasterPackRunPull(Replication& replication, const Link& link, Database& packhouse)
+      : replication_(replication), link_(link), packhouse_(packhouse) {}
 
-  void Run(const Link& link, int64_t message_number) {
+  void Run(int64_t message_number) {
     Show("Create Setup cursor");
-    Pages pages(replication_, link, kMasterTable, message_number);
+    Pages pages(replication_, link_, kMasterTable, message_number);
     Show("Open Packrun Master table");
     const SharedTable masters =
         OrStop(StopSite("Unable open Master PRun table"), [&] { return SharedTable(packhouse_, kMasterTable); });
@@ -108,12 +126,14 @@ class MasterPackRunPull {
     if (rows.empty()) return false;
     Show("Set Data to Varo database");
     Show("Start the PostReverRep");
-    PostReverseRep(replication_.installation, packhouse_, kMasterTable, rows);
+    const auto keyless = PostReverseRep(replication_.installation, packhouse_, kMasterTable, rows);
+    Tell(replication_, link_, passed_over_, kMasterTable, keyless.size());
     Show("Test the PostReverserep return cursor");
-    Confirm(pages, rows, 0, rows.size());
+    Confirm(pages, rows, keyless, 0, rows.size());
 
     Show(fmt::format("Records processed: {}/{}", rows.size(), pages.size));
-    if (std::ssize(rows) < pages.size) {
+    // Rows that were passed over stay unconfirmed and come with every answer, so they do not make a page full.
+    if (std::ssize(rows) - std::ssize(keyless) < pages.size) {
       Show(fmt::format("Exit after processing: {}/{}", rows.size(), pages.size));
       return false;
     }
@@ -142,11 +162,11 @@ class MasterPackRunPull {
 
   // The destination answers with every unconfirmed row at once, which for a new site can be more than it takes back
   // in one message.
-  void Confirm(Pages& pages, const Cursor& rows, size_t first, size_t count) {
-    const std::string data = ConfirmationXml(rows, first, count);
+  void Confirm(Pages& pages, const Cursor& rows, const std::vector<size_t>& passed_over, size_t first, size_t count) {
+    const std::string data = ConfirmationXml(rows, passed_over, first, count);
     if (data.size() < kMaxXmlBytes / 2 || count == 1) return SendConfirmation(pages, data);
-    Confirm(pages, rows, first, count / 2);
-    Confirm(pages, rows, first + count / 2, count - count / 2);
+    Confirm(pages, rows, passed_over, first, count / 2);
+    Confirm(pages, rows, passed_over, first + count / 2, count - count / 2);
   }
 
   void SendConfirmation(Pages& pages, std::string_view data) {
@@ -175,23 +195,26 @@ class MasterPackRunPull {
   }
 
   Replication& replication_;
+  const Link& link_;
   Database& packhouse_;
   std::set<std::string> confirmed_;
+  PassedOver passed_over_;
 };
 
 }  // namespace
 
 void ReplicateReqPSR(Replication& replication, const Link& link, Database& packhouse, int64_t message_number) {
   replication.SetStatus("Checking for PSR Data...");
+  PassedOver passed_over;
   for (const LoggedTable& table : kLoggedTables) {
     if (table.needs_cap && !replication.installation.licensee.UseCAP) continue;
-    PullNewRows(replication, link, packhouse, table, Pages(replication, link, table.name, message_number));
+    PullNewRows(replication, link, packhouse, table, Pages(replication, link, table.name, message_number), passed_over);
   }
 }
 
 void ReplicatePrm(Replication& replication, const Link& link, Database& packhouse, int64_t message_number) {
   replication.SetStatus("Checking for Master Packrun Data...");
-  MasterPackRunPull(replication, packhouse).Run(link, message_number);
+  MasterPackRunPull(replication, link, packhouse).Run(message_number);
 }
 
 }  // namespace tandrel

@@ -56,9 +56,7 @@ class TransferPull {
       for (const Stage& stage : kind_.stages) Pull(stage);
       Record(&ActionMsgRow::RevRepComplete, kind_.stages.back().table);
     });
-    if (outcome.Failed()) {
-      replication_.ShowNotice(fmt::format("Transfer {} from {}: {}", task_.Reference, task_.MsgFrom, outcome.Reason()));
-    }
+    if (outcome.Failed()) Tell(outcome.Reason());
     return outcome;
   }
 
@@ -112,7 +110,12 @@ class TransferPull {
   void Post(const Stage& stage, const Cursor& rows) {
     if (rows.empty()) return;
     if (stage.brings_pallets) RegisterPallets(rows);
-    PostReverseRep(replication_.installation, *packhouse_, stage.table, rows, task_.MsgTo);
+    const auto keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, rows, task_.MsgTo);
+    if (passed_over_.Add(stage.table, keyless.size())) Tell(passed_over_.Text());
+  }
+
+  void Tell(std::string_view text) {
+    replication_.ShowNotice(fmt::format("Transfer {} from {}: {}", task_.Reference, task_.MsgFrom, text));
   }
 
   void RegisterPallets(const Cursor& rows) {
@@ -157,6 +160,7 @@ class TransferPull {
   Route route_;
   std::optional<Database> packhouse_;
   std::optional<SetupRecords> request_;
+  PassedOver passed_over_;
 };
 
 }  // namespace

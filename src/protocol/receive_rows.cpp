@@ -51,7 +51,6 @@ class RowStore {
       : rule_(rule),
         database_(table.database()),
         copier_(table, call.data.layout(), rule.Copying(), OwnFields(call, rule)),
-        key_(call.data.layout().IndexOf(rule.key)),
         counter_(database_,
                  rule.counted ? std::string(rule.table) : call.setup.destination + std::string(rule.server_log)) {
     if (rule.lockable) row_lock_.emplace(table, "LockOverwrite", "rowid");
@@ -62,7 +61,7 @@ class RowStore {
   void StoreAll(const Cursor& rows, GroupTally& tally) {
     for (const Row& row : rows) {
       std::optional<int64_t> existing;
-      const bool taken = HasKey(row) && TryRow(database_, [&] {
+      const bool taken = copier_.HasKey(row) && TryRow(database_, [&] {
                            existing = copier_.Find(row);
                            if (Store(row, existing)) ++tally.stored;
                          });
@@ -72,11 +71,6 @@ class RowStore {
   }
 
  private:
-  // Rows without a key would all be stored over one another.
-  bool HasKey(const Row& row) const {
-    return row[key_].kind() != Cell::Kind::kText || !TrimRight(row[key_].text()).empty();
-  }
-
   // False when the rule passes the row over.
   bool Store(const Row& row, std::optional<int64_t> existing) {
     if (existing && IsLocked(row, *existing)) return false;
@@ -103,7 +97,6 @@ class RowStore {
   const ReceiveRule& rule_;
   Database& database_;
   RowCopier copier_;
-  size_t key_;
   CounterRun counter_;  // no table draws from more than one
   std::optional<Lookup> row_lock_, pack_run_lock_, header_number_;
 };

@@ -73,6 +73,12 @@ void RowCopier::Override(std::string_view field, Value value) {
   found->value = std::move(value);
 }
 
+bool RowCopier::HasKey(const Row& row) const {
+  if (!find_) return false;
+  const Cell key = row[key_.index];
+  return key.kind() != Cell::Kind::kText || !TrimRight(key.text()).empty();
+}
+
 std::optional<int64_t> RowCopier::Find(const Row& row) {
   Bind(find_.value(), 0, key_, row);
   return find_->QueryInteger();

@@ -36,6 +36,8 @@ class RowCopier {
   // Changes one of those overrides for the rows that follow.
   void Override(std::string_view field, Value value);
 
+  // Rows without a key would all be stored over one another, and over the table's own row without one.
+  bool HasKey(const Row& row) const;
   // The rowid of the first row that has this row's key.
   std::optional<int64_t> Find(const Row& row);
 

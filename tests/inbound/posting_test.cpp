@@ -90,6 +90,18 @@ TEST_F(PostingTest, EachTableKeepsAndForcesItsOwnFields) {
   }
 }
 
+TEST_F(PostingTest, RowWithoutAKeyIsPassedOverAndOverwritesNothing) {
+  for (const auto& [table, key] : {std::pair{"PSRSTATUS", "RepTransID"}, std::pair{"CENTRALAPPLY", "ApplyID"}}) {
+    SCOPED_TRACE(table);
+    site.Add(table, {{key, ""}, {"Packrun", "OWN"}});
+    for (const char* run : {"A", "B", "C", "D"}) {
+      source.Add(table, {{key, run == std::string("B") || run == std::string("D") ? "" : run}, {"Packrun", run}});
+    }
+    EXPECT_THAT(PostReverseRep(world.installation, site.database(), table, source.Rows(table)), ElementsAre(1, 3));
+    EXPECT_THAT(site.Texts(table, "Packrun"), ElementsAre("OWN", "A", "C"));
+  }
+}
+
 TEST_F(PostingTest, NewPalletLinesBringTheirMissingPackRunOnce) {
   site.Add("PACKRUN", {{"PackRun", "KNOWN"}, {"TransNo", 1}, {"Grower", "OWN"}});
   site.Add("PCS", {{"RepTransID", "HERE"}});

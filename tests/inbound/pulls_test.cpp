@@ -1,5 +1,6 @@
 #include "inbound/pulls.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "inbound/transfer_world.h"
@@ -22,6 +23,7 @@ struct PullsTest : testing::Test {
     Outcome outcome;
     outcome.Attempt([&] { pull(replication, link, site.database(), 1); });
     shown = replication.progress.master_pack_runs;
+    notice = replication.progress.notice;
     return outcome.Reason();
   }
 
@@ -38,6 +40,7 @@ struct PullsTest : testing::Test {
   TestInstallation world;
   TestPackhouse& site = world.AddPackhouse("CS01");
   std::string shown;
+  std::string notice;
 };
 
 TEST_F(PullsTest, SiteCatchesUpPageByPageWhateverItsOwnRowsAreNumbered) {
@@ -76,6 +79,32 @@ TEST_F(PullsTest, FailureEndsThePullAndNoHoldIsSkippedAfterwards) {
   AcceptRows(site);
   EXPECT_EQ(Run(ReplicateReqPSR), "");
   EXPECT_EQ(site.Count("PSRSTATUS") + site.Count("PSRHOLDS"), 10);
+}
+
+// A full page of them must not hold up the rows behind it.
+TEST_F(PullsTest, HoldsWithoutAKeyArePassedOverAndToldOf) {
+  world.SetGroupSize("PSRHOLDS", 2);
+  source.AddMany("PSRHOLDS", 5, [](int n) {
+    return Fields{{"SvrLogNum", n}, {"Pest", n}, {"RepTransID", n == 3 || n == 5 ? fmt::format("HO01-{}", n) : ""}};
+  });
+  site.Add("PSRHOLDS", {{"RepTransID", ""}, {"Pest", "OWN"}});
+
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(site.Texts("PSRHOLDS", "Pest"), testing::ElementsAre("OWN", "3", "5"));
+  EXPECT_THAT(notice, testing::EndsWith("Pull for CS01-RIVR: rows without a key passed over: 3 of PSRHOLDS"));
+}
+
+// They come back at every request, so they neither make a page full nor are confirmed.
+TEST_F(PullsTest, MasterPackRunsWithoutAKeyArePassedOverAndNotConfirmed) {
+  world.SetGroupSize("PRUNMASTER", 2);
+  source.AddMany("PRUNMASTER", 3, [](int n) {
+    return Fields{{"PrunChild", n}, {"SiteStamp", "PH01"}, {"RepTransID", n == 3 ? "HO01-3" : ""}};
+  });
+
+  EXPECT_EQ(Run(ReplicatePrm), "");
+  EXPECT_THAT(site.Texts("PRUNMASTER", "PrunChild"), testing::ElementsAre("3"));
+  EXPECT_THAT(source.Texts("PRUNMASTER", "SiteStamp"), testing::ElementsAre("PH01", "PH01", "PH01,CS01"));
+  EXPECT_THAT(notice, testing::EndsWith("Pull for CS01-RIVR: rows without a key passed over: 2 of PRUNMASTER"));
 }
 
 TEST_F(PullsTest, RefusalIsNamed) {

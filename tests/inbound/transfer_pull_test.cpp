@@ -1,5 +1,6 @@
 #include "inbound/transfer_pull.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "inbound/transfer_world.h"
@@ -66,6 +67,18 @@ TEST_P(CutOffPullTest, ResumesAfterTheSourceFailed) {
 INSTANTIATE_TEST_SUITE_P(AtEachStage, CutOffPullTest,
                          testing::Values("CSREF", "PCS", "TRANS", "TTTEMPPC", "PACKID", "PRECLEARANCE"),
                          [](const auto& stage) { return stage.param; });
+
+TEST_F(TransferPullTest, RowsWithoutAKeyArePassedOverAndToldOf) {
+  head_office.database().Execute("UPDATE TRANS SET RepTransID = '' WHERE Pallet = '00000002'");
+  const int64_t keyless = head_office.Count("TRANS", "WHERE RepTransID = ''");
+  ASSERT_GT(keyless, 1);
+
+  EXPECT_TRUE(Pull().Clean());
+  EXPECT_TRUE(task.RevRepComplete);
+  EXPECT_EQ(site.Count("TRANS"), head_office.Count("TRANS") - keyless);
+  EXPECT_THAT(notice, testing::EndsWith(fmt::format(
+                          "Transfer T00042 from HILL: rows without a key passed over: {} of TRANS", keyless)));
+}
 
 TEST_F(TransferPullTest, WhatIsDoneIsNotAskedForAgain) {
   RefuseRows(site, "PACKID", "NEW.Pallet = '00000002'");
