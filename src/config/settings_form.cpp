@@ -84,7 +84,9 @@ void SettingsForm::GuardPage(int page) {
 
 bool SettingsForm::AskAccessCode(std::string_view column, std::string_view title, std::string_view prompt) {
   const auto reply = Confirm(desktop(), title, prompt);
-  return reply && PasswordMatches(data().Text(column), *reply);
+  // A code that was stored empty, as from a row edited in the table browser, would let every empty reply in.
+  const std::string stored = data().Text(column);
+  return reply && !Trim(stored).empty() && PasswordMatches(stored, *reply);
 }
 
 void SettingsForm::ConfigureSystem() {

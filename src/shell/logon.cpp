@@ -8,6 +8,8 @@ namespace tandrel {
 constexpr int kMostAttempts = 3;
 
 std::optional<UserRow> FindUser(Database& program, std::string_view name) {
+  // A row added in the table browser has a blank name and a blank password, and is nobody.
+  if (UAT(name).empty()) return std::nullopt;
   return Find<UserRow>(program, "WHERE upper(trim(UserName)) = ?", UAT(name));
 }
 

@@ -9,7 +9,7 @@
 
 namespace tandrel {
 
-// Case and surrounding blanks do not count.
+// Case and surrounding blanks do not count. A blank name finds nobody.
 std::optional<UserRow> FindUser(Database& program, std::string_view name);
 
 class Logon {

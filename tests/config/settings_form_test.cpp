@@ -38,6 +38,22 @@ class SettingsScreen : public ScreenTest {
     });
     screen.Click("System configuration");
   }
+  // The title of the dialog that the reply opens, if it opens one.
+  static std::string OpenedBy(Screen& screen, std::string_view reply) {
+    std::string opened;
+    std::optional<NextDialog> configuration;
+    const NextDialog code([&](Screen& dialog) {
+      Reply(dialog, "System Configure Password", reply);
+      configuration.emplace(
+          [&](Screen& shown) {
+            opened = shown.Title();
+            shown.Click("Cancel");
+          },
+          NextDialog::Opening::kPossible);
+    });
+    screen.Click("System configuration");
+    return opened;
+  }
   void SwitchManualMode(Screen& screen, std::string_view code) {
     const NextDialog asked([&](Screen& dialog) { Reply(dialog, "Enter Manual Plt Tfr Mode password", code); });
     world.person.answers = {IDYES};
@@ -128,6 +144,18 @@ TEST_F(SettingsScreen, ManualModeNeedsItsCodeAndASaveThatWorks) {
   EXPECT_TRUE(screen.Shows("On"));
   EXPECT_TRUE(world.installation.licensee.ManPltTfrMode);
   EXPECT_EQ(Stored().TandrelCompID, "100");
+}
+
+TEST_F(SettingsScreen, CodeStoredEmptyLetsNoReplyIn) {
+  world.program().Execute("UPDATE System SET SystemConfigAccessCode = '', ManPltTfrAccessCode = ''");
+  Screen screen = OpenOn("System");
+  for (const char* reply : {"", "   "}) {
+    EXPECT_EQ(OpenedBy(screen, reply), "") << '"' << reply << '"';
+    SwitchManualMode(screen, reply);
+  }
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+  EXPECT_FALSE(Stored().ManPltTfrMode);
+  EXPECT_TRUE(screen.Shows("Off"));
 }
 
 TEST_F(SettingsScreen, ConfigurationWithoutAutoApplyClearsWhatDependsOnIt) {

@@ -117,6 +117,16 @@ TEST_F(StartUp, LogonAllowsThreeAttemptsAndRemembersTheUser) {
   EXPECT_EQ(screens.proposed_user, "ANN");
 }
 
+TEST_F(StartUp, BlankUserRowLogsNobodyOn) {
+  Insert(world.program(), UserRow{});  // as the table browser adds one
+  world.ChangeSettings([](Settings& settings) { settings.MultiUser = true; });
+
+  screens.logons = {{"", ""}, {"   ", " "}, {"", "KIWI"}};
+  EXPECT_FALSE(Start());
+  EXPECT_EQ(world.person.boxes.size(), 3);
+  EXPECT_THAT(world.person.Texts(), Each("User Name or Password is Incorrect.  Please try again."));
+}
+
 TEST_F(StartUp, LoginAgainChangesTheUserOrKeepsThePreviousOne) {
   AddUserAnn();
   ASSERT_TRUE(Start());

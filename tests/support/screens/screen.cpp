@@ -190,7 +190,8 @@ void Screen::Snap(std::string_view name) const {
   if (!folder.isEmpty()) Window().window()->grab().save(folder + "/" + ToQt(name) + ".png");
 }
 
-NextDialog::NextDialog(std::function<void(Screen&)> work) : watch_(std::make_unique<QTimer>()) {
+NextDialog::NextDialog(std::function<void(Screen&)> work, Opening opening)
+    : watch_(std::make_unique<QTimer>()), opening_(opening) {
   const QWidget* before = QApplication::activeModalWidget();
   QObject::connect(watch_.get(), &QTimer::timeout, [this, before, work = std::move(work)] {
     const QPointer<QWidget> dialog = QApplication::activeModalWidget();
@@ -211,6 +212,10 @@ NextDialog::NextDialog(std::function<void(Screen&)> work) : watch_(std::make_uni
   watch_->start();
 }
 
-NextDialog::~NextDialog() { EXPECT_FALSE(watch_->isActive()) << "No dialog opened"; }
+NextDialog::~NextDialog() {
+  if (opening_ == Opening::kCertain) {
+    EXPECT_FALSE(watch_->isActive()) << "No dialog opened";
+  }
+}
 
 }  // namespace tandrel

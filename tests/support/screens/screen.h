@@ -65,15 +65,18 @@ class Screen {
   QPointer<QWidget> window_;
 };
 
-// Works the next modal dialog to open. Declare it before the click that opens the dialog. The test fails when none has
-// opened by the end of the scope, or when `work` leaves the dialog open.
+// Works the next modal dialog to open. Declare it before the click that opens the dialog. The test fails when `work`
+// leaves the dialog open, or when none has opened by the end of the scope, unless the dialog was only a possibility.
 class NextDialog {
  public:
-  explicit NextDialog(std::function<void(Screen&)> work);
+  enum class Opening { kCertain, kPossible };
+
+  explicit NextDialog(std::function<void(Screen&)> work, Opening opening = Opening::kCertain);
   ~NextDialog();
 
  private:
   std::unique_ptr<QTimer> watch_;
+  Opening opening_;
 };
 
 // Lets the windows handle all that is pending, the deletion of released forms included.
