@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "shell/installation.h"
+#include "webservice/pid_file.h"
 
 namespace tandrel {
 namespace {
@@ -52,8 +53,8 @@ Group* PostInstallForm::MakeDirectoryGroup() {
       {{.caption = "Web Service Virtual Directory:", .column = "VirtualDir"},
        {.caption = " Web Service Physical Directory:", .column = "PhysicalDir", .beside = {choose_directory_}}});
   group->Add(
-      Note("Select the physical directory which contains the web service DLL. The virtual directory will point to "
-           "this directory. SOAP ISAPI will also be configured for this virtual directory."));
+      Note("Select the physical directory which contains the web service's ReplicationWS.WSDL and Control.xml. The "
+           "virtual directory will point to this directory, and the web service will be restarted to serve it."));
   group->Add(Beside({nullptr, new Button("Create Virtual Dir", [this] { CreateVirtualDir(); })}));
   return group;
 }
@@ -75,8 +76,14 @@ bool PostInstallForm::VerifyDirectory(const std::string& name, const std::string
     return Refuse("Unable to locate SOAP toolkit file.\n\nPlease ensure SOAP is installed before continuing.");
   }
   if (physical.empty()) return Refuse("Please select a physical directory before continuing.", choose_directory_);
-  if (std::error_code unreadable; std::filesystem::is_directory(physical, unreadable)) return true;
-  return Refuse("The currently selected path is not a directory.\n\nPlease select a valid path before continuing.",
+  if (std::error_code unreadable; !std::filesystem::is_directory(physical, unreadable)) {
+    return Refuse("The currently selected path is not a directory.\n\nPlease select a valid path before continuing.",
+                  choose_directory_);
+  }
+  if (WebFolder(physical).HoldsService()) return true;
+  return Refuse(fmt::format("The selected directory holds no web service.\n\nPlease select a directory with {} and "
+                            "Control.xml before continuing.",
+                            kDescriptionFileName),
                 choose_directory_);
 }
 
@@ -102,12 +109,27 @@ void PostInstallForm::CreateVirtualDir() {
   try {
     // The host would look for a relative folder in another place than this program did.
     folder_->CreateVirtualDir(name, std::filesystem::absolute(physical).string());
-    person().Msg(
-        "The Virtual Directory has been created successfully.\nSOAP has also been configured for that directory.",
-        MB_INFO, MB_NOTE);
   } catch (const std::exception& error) {
     Refuse(fmt::format("Errors occurred while creating the virtual directory.\n\nError: {}", error.what()));
+    return;
   }
+  RestartHost();
+}
+
+// The host reads its virtual directories only when it starts or is restarted.
+void PostInstallForm::RestartHost() {
+  if (RestartWebService(folder_->path())) {
+    person().Msg(
+        "The Virtual Directory has been created successfully.\nSOAP has also been configured for that directory.\n\n"
+        "The web service has been restarted to serve it.",
+        MB_INFO, MB_NOTE);
+    return;
+  }
+  person().Msg(fmt::format("The Virtual Directory has been created, but the web service could not be restarted to "
+                           "serve it.\nNo host that you may restart is serving {}\n\nThe directory is served once "
+                           "the web service is restarted.",
+                           folder_->path()),
+               MB_EXCL, MB_NOTE);
 }
 
 const WebFolder& PostInstallForm::Folder() const {

@@ -22,6 +22,7 @@ class PostInstallForm : public DataForm {
   bool VerifyDirectory(const std::string& name, const std::string& physical);
   bool HostLacks(const std::string& name);
   void CreateVirtualDir();
+  void RestartHost();
   const WebFolder& Folder() const;
   void ChooseWsDataPath();
   bool SaveWsDataPath();

@@ -113,6 +113,10 @@ void WebFolder::SaveWsdlHostName(std::string_view address) const {
   WriteFile(path_ + kDescriptionFileName, description);
 }
 
+bool WebFolder::HoldsService() const {
+  return FileExists(path_ + kDescriptionFileName) && FileExists(path_ + kControlFileName);
+}
+
 bool WebFolder::HasHostSettings() const { return FileExists(path_ + kSettingsFileName); }
 
 HostSettings WebFolder::ReadHostSettings() const {

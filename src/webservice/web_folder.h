@@ -47,6 +47,9 @@ class WebFolder {
   std::optional<std::string> GetWsdlHostName() const;
   void SaveWsdlHostName(std::string_view address) const;
 
+  // Whether a virtual directory may point here: the host serves the description, and its calls read Control.xml.
+  bool HoldsService() const;
+
   bool HasHostSettings() const;
   // Throws, naming the setting, for a value that makes no sense.
   HostSettings ReadHostSettings() const;

@@ -16,6 +16,7 @@
 namespace tandrel {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -107,7 +108,7 @@ TEST_F(WebServiceSetup, NetworkSetUpOnlyThroughTheScreensReplicatesARow) {
   EXPECT_EQ(coolstore.CountWaiting("PCS"), 0);
 }
 
-TEST_F(WebServiceSetup, HostServesANewVirtualDirectoryAfterARestart) {
+TEST_F(WebServiceSetup, NewVirtualDirectoryIsServedOnceTheHostIsRestartedForIt) {
   StartHost();
   const std::string address = ReplaceAll(LocalServiceAddress(port), kDefaultVirtualDirectory, "Season2019");
   world.AddRemoteSystem("HO01", {.WsdlAddress = address});
@@ -118,13 +119,23 @@ TEST_F(WebServiceSetup, HostServesANewVirtualDirectoryAfterARestart) {
   screen.Type("SOAP WSDL Address:", address);
   screen.Click("Save Host Name");
   screen.Snap("post_install");
-  EXPECT_THAT(TakeMessages(),
-              ElementsAre(StartsWith("The Virtual Directory has been created"), StartsWith("Host Name")));
+  EXPECT_THAT(TakeMessages(), ElementsAre(AllOf(StartsWith("The Virtual Directory has been created successfully."),
+                                                HasSubstr("The web service has been restarted to serve it.")),
+                                          StartsWith("Host Name")));
 
   Screen test = Open<ConnectivityForm>();
-  EXPECT_EQ(TestConnection(test, world.person), MB_NOTE);
-  ASSERT_TRUE(RestartWebService(folder.path()));
   EXPECT_TRUE(WaitUntil([&] { return TestConnection(test, world.person) == "WS Test"; }));
+}
+
+TEST_F(WebServiceSetup, VirtualDirectoryWithoutARunningHostIsToldToAwaitARestart) {
+  Screen screen = Open<PostInstallForm>();
+  screen.Type("Web Service Virtual Directory:", "Season2019");
+  screen.Type(kPhysicalDirectory, folder.path());
+  screen.Click("Create Virtual Dir");
+  EXPECT_THAT(TakeMessages(), ElementsAre(AllOf(StartsWith("The Virtual Directory has been created, but the web "
+                                                           "service could not be restarted to serve it."),
+                                                HasSubstr(folder.path()))));
+  EXPECT_TRUE(folder.HasVirtualDirectory("Season2019"));
 }
 
 TEST_F(WebServiceSetup, RefusedVirtualDirectoryChangesNothing) {
@@ -141,6 +152,13 @@ TEST_F(WebServiceSetup, RefusedVirtualDirectoryChangesNothing) {
   EXPECT_THAT(refusal("", folder.path()), StartsWith("Please enter a virtual directory"));
   EXPECT_THAT(refusal("New", ""), StartsWith("Please select a physical directory"));
   EXPECT_THAT(refusal("New", ini), StartsWith("The currently selected path is not a directory."));
+  const std::string described = world.folder / "Described/";
+  std::filesystem::create_directory(described);
+  std::filesystem::copy_file(folder.path() + kDescriptionFileName, described + kDescriptionFileName);
+  for (const std::string& unserved : {world.folder.path(), described}) {
+    EXPECT_THAT(refusal("New", unserved), StartsWith("The selected directory holds no web service.")) << unserved;
+    EXPECT_EQ(screen.Text(kPhysicalDirectory), unserved);
+  }
   EXPECT_THAT(refusal("REPLICATIONwebservice", folder.path()), HasSubstr("already exists"));
   EXPECT_THAT(refusal("a=b", folder.path()), StartsWith("Errors occurred while creating"));
   EXPECT_EQ(ReadFile(ini), before);
