@@ -50,7 +50,7 @@ TextBox* IsoDateEntry::MakeBox(int length, const char* name, std::string (*compl
     if (box->Text().empty() && (!typed.empty() || options_.beep_invalid)) Form::Of(*this)->person().Bell();
 
     const std::string code = year_->Text() + week_and_day_->Text();
-    code_ = CheckISO(code) ? code : "";
+    code_ = CheckISO(code, Form::Of(*this)->clock().Today()) ? code : "";
     ShowCalendarDate();
     if (on_change) on_change();
     return true;

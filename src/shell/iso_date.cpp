@@ -12,7 +12,6 @@ namespace {
 using std::chrono::days;
 
 constexpr int kFirstYear = 1980;
-constexpr int kLastYear = 2025;
 
 struct WeekDate {
   int year;
@@ -77,9 +76,9 @@ Date JulDate(std::string_view code, Date today) {
   }
 }
 
-bool CheckISO(std::string_view code) {
+bool CheckISO(std::string_view code, Date today) {
   const auto [year, week, weekday] = Read(code);
-  return IsDigits(TrimRight(code), 7) && year >= kFirstYear && year <= kLastYear && week >= 1 &&
+  return IsDigits(TrimRight(code), 7) && year >= kFirstYear && year <= YearOf(today) + 1 && week >= 1 &&
          week <= ISOWeeksPerYear(year) && weekday >= 1 && weekday <= 7;
 }
 

@@ -24,8 +24,8 @@ int CalcISOdifference(std::string_view first, std::string_view second);
 // January of that year.
 Date JulDate(std::string_view code, Date today);
 
-// Whether this is a seven-character code of the years 1980 to 2025.
-bool CheckISO(std::string_view code);
+// Whether this is a seven-character code of a year from 1980 to the one after `today`'s.
+bool CheckISO(std::string_view code, Date today);
 
 // The Sunday so many weeks later. The weeks are simply added, even past the end of the year.
 std::string ISOOkDate(std::string_view code, int weeks);

@@ -40,5 +40,17 @@ TEST_F(IsoDateEntryTest, CompletesTheYearAndDropsWhatMakesNoSense) {
   }
 }
 
+TEST_F(IsoDateEntryTest, TakesCodesUpToNextYearByTheClock) {
+  world.clock.Set(DateTime(Date(2026, 3, 2), std::chrono::hours(10)));
+  const std::pair<const char*, const char*> cases[] = {{"26", "2026101"}, {"2027", "2027101"}, {"2028", ""}};
+  Screen screen = Open<HarvestForm>();
+  for (const auto& [year, code] : cases) {
+    screen.Type("ISO Date:", year);
+    screen.Type("Week and day", "101");
+    screen.Press(Qt::Key_Tab);
+    EXPECT_EQ(desktop.Find<HarvestForm>()->entry->code(), code) << year;
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_clock.h"
+
 namespace tandrel {
 namespace {
 
@@ -18,8 +20,8 @@ TEST(IsoDate, CodeCarriesTheYearThatOwnsTheWeek) {
 }
 
 TEST(IsoDate, EveryDayComesBackFromItsCode) {
-  for (Date day(1980, 1, 1); day < Date(2025, 12, 29); day = day + std::chrono::days(1)) {
-    ASSERT_TRUE(CheckISO(ISODate(day))) << day.Stored();
+  for (Date day(1980, 1, 1); day < Date(2040, 12, 29); day = day + std::chrono::days(1)) {
+    ASSERT_TRUE(CheckISO(ISODate(day), day)) << day.Stored();
     ASSERT_EQ(JulDate(ISODate(day), kToday), day) << day.Stored();
   }
 }
@@ -39,8 +41,20 @@ TEST(IsoDate, DifferenceCountsAcrossYearsInBothDirections) {
 
 TEST(IsoDate, CheckRefusesWhatNamesNoAcceptedDay) {
   for (const char* code : {"2018531", "2026011", "1979011", "2018001", "2018010", "2018018", "18232", "20181A1", ""}) {
-    EXPECT_FALSE(CheckISO(code)) << code;
+    EXPECT_FALSE(CheckISO(code, kToday)) << code;
   }
+}
+
+TEST(IsoDate, CheckAcceptsTheYearsFrom1980ToNextYear) {
+  TestClock clock;
+  clock.Set(DateTime(Date(2026, 3, 2), std::chrono::hours(10)));
+  const std::pair<const char*, bool> cases[] = {
+      {"1980011", true},
+      {"2026101", true},
+      {"2027527", true},
+      {"2028011", false},
+  };
+  for (const auto& [code, valid] : cases) EXPECT_EQ(CheckISO(code, clock.Today()), valid) << code;
 }
 
 TEST(IsoDate, OkDateIsASundayWithNoCarryIntoTheNextYear) {
