@@ -12,7 +12,24 @@ namespace tandrel {
 namespace {
 
 constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kSeparators = "/\\";
 constexpr std::string_view kVersionStamps[] = {"Version", "DataVersion", "DateVer", "DateUpd"};
+
+// A mounted share may be named for the computer's address, "10.0.17.4".
+bool IsAddress(std::string_view name) {
+  return !name.empty() && name.find_first_not_of("0123456789.") == std::string_view::npos &&
+         std::ranges::count(name, '.') == 3;
+}
+
+std::string MapFolderName(std::string_view name, std::string_view from, std::string_view to) {
+  std::string mapped;
+  while (!name.empty()) {
+    const std::string_view run = name.substr(0, std::max<size_t>(name.find_first_not_of(kDigits), 1));
+    mapped += run == from ? to : run == from.substr(2) ? to.substr(2) : run;
+    name.remove_prefix(run.size());
+  }
+  return mapped;
+}
 
 void SendNoCMA(Fields& link) { link.Set("RepCMA", "NONE"); }
 
@@ -47,9 +64,14 @@ std::string LastYear() { return AST(LeadingInteger(kSeasonYear) - 1); }
 std::string MapYear(std::string_view path, std::string_view from, std::string_view to) {
   std::string mapped;
   while (!path.empty()) {
-    const std::string_view run = path.substr(0, std::max<size_t>(path.find_first_not_of(kDigits), 1));
-    mapped += run == from ? to : run == from.substr(2) ? to.substr(2) : run;
-    path.remove_prefix(run.size());
+    const std::string_view separators = path.substr(0, path.find_first_not_of(kSeparators));
+    const std::string_view rest = path.substr(separators.size());
+    const std::string_view name = rest.substr(0, rest.find_first_of(kSeparators));
+    // "\\shed17\Varo17\" and "smb://shed17/Varo17/" are the folder Varo17 on the computer shed17, and a computer
+    // keeps its name from season to season.
+    const bool computer = separators.size() >= 2 && (mapped.empty() || mapped.ends_with(':'));
+    mapped.append(separators).append(computer || IsAddress(name) ? std::string(name) : MapFolderName(name, from, to));
+    path.remove_prefix(separators.size() + name.size());
   }
   return mapped;
 }

@@ -27,7 +27,8 @@ std::span<const SetupTable> SetupTables();
 // "2017" in the season of 2018.
 std::string LastYear();
 
-// Replaces each number in the path that is the year `from`, in full or as its last two digits.
+// Replaces each number in the path's folder names that is the year `from`, in full or as its last two digits. The
+// computer that a share is on, by name or address, stays as it is.
 std::string MapYear(std::string_view path, std::string_view from, std::string_view to);
 
 class SeasonCopy {

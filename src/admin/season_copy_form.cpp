@@ -9,6 +9,7 @@
 #include "admin/season_copy.h"
 #include "framework/desktop.h"
 #include "framework/panel.h"
+#include "platform/files.h"
 #include "shell/version.h"
 
 namespace tandrel {
@@ -16,6 +17,13 @@ namespace {
 
 std::string WithYears(std::string_view text) {
   return fmt::format(fmt::runtime(text), fmt::arg("last", LastYear()), fmt::arg("this", kSeasonYear));
+}
+
+// Each season is installed in a folder of its own, side by side: /srv/Tandrel17/ and /srv/Tandrel18/.
+std::string PreviousSeasonData(const Installation& installation) {
+  const std::filesystem::path installed(installation.app_dir);
+  return fmt::format("{}Tandrel{}/Data/", FolderPath(installed.parent_path().parent_path().string()),
+                     LastYear().substr(2));
 }
 
 }  // namespace
@@ -32,7 +40,7 @@ SeasonCopyForm::SeasonCopyForm(Desktop& desktop)
   auto* general = new Group(" General Tables: ");
   general->Add(tables_);
 
-  folder_->SetText(fmt::format("/Tandrel{}/Data/", LastYear().substr(2)));
+  folder_->SetText(PreviousSeasonData(installation()));
   auto* source = new Group;
   source->AddRow(WithYears("{last} Tan Drel Data Folder:"), {folder_, new Button("...", [this] { ChooseFolder(); })});
 

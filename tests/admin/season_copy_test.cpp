@@ -13,15 +13,27 @@ namespace {
 using testing::SizeIs;
 using testing::StartsWith;
 
-TEST(MapYearTest, ReplacesOnlyTheYear) {
+TEST(MapYearTest, ReplacesOnlyTheYearAndOnlyInFolderNames) {
   const std::pair<const char*, const char*> paths[] = {
       {"/Varo2019/Data19/", "/Varo2020/Data20/"},
       {"19", "20"},
       {"/srv1/shed9/119/20190/1920/", "/srv1/shed9/119/20190/1920/"},
       {R"(\\10.0.0.191\v19_2019)", R"(\\10.0.0.191\v20_2020)"},
+      {R"(\\10.0.19.4\Varo19\)", R"(\\10.0.19.4\Varo20\)"},
+      {"//shed19/Varo19/", "//shed19/Varo20/"},
+      {"smb://shed19/Varo19/", "smb://shed19/Varo20/"},
+      {"/mnt/10.0.19.4/Varo19/", "/mnt/10.0.19.4/Varo20/"},
       {"", ""},
   };
   for (const auto& [path, mapped] : paths) EXPECT_EQ(MapYear(path, "2019", "2020"), mapped);
+}
+
+using SeasonCopyFormTest = ScreenTest;
+
+TEST_F(SeasonCopyFormTest, LooksForThePreviousSeasonBesideThisOne) {
+  const std::filesystem::path installed(world.installation.app_dir);
+  EXPECT_EQ(Open<SeasonCopyForm>().Text("2017 Tan Drel Data Folder:"),
+            installed.parent_path().parent_path().string() + "/Tandrel17/Data/");
 }
 
 class SeasonCopyTest : public ScreenTest {
@@ -50,14 +62,14 @@ TEST_F(SeasonCopyTest, AddsWhatIsMissingAndOverwritesOnlyTheSupervisor) {
   previous.program().ExecuteScript(
       "UPDATE Sites SET RepCMA = 'ALL'; UPDATE User SET Password = 'KIWI';"
       "INSERT INTO User (UserName) VALUES ('ANA'); INSERT INTO Schedule (ID, Start, Stop) VALUES (1, 60, 90);"
-      "INSERT INTO SystemIDs (SystemID, Path, WSPath) VALUES ('CS01', '/shed7/Varo17/', '/web/2017/')");
+      "INSERT INTO SystemIDs (SystemID, Path, WSPath) VALUES ('CS01', '/shed7/Varo17/', '//shed17/web/2017/')");
   const std::string untouched = ReadFile(previous.program().file());
   screen.Snap("season_copy");
 
   for (int run = 0; run < 2; ++run) EXPECT_THAT(Press("Copy"), StartsWith("Data was copied OK.\n"));
   EXPECT_EQ(world.Rows<SiteRow>().at(0).Description, "This season's");
   EXPECT_THAT(world.Rows<SitesRow>("WHERE RepCMA = 'NONE' AND MinTimeDelay = 90"), SizeIs(1));
-  EXPECT_THAT(world.Rows<SystemIDsRow>("WHERE Path = '/shed7/Varo18/' AND WSPath = '/web/2018/'"), SizeIs(1));
+  EXPECT_THAT(world.Rows<SystemIDsRow>("WHERE Path = '/shed7/Varo18/' AND WSPath = '//shed17/web/2018/'"), SizeIs(1));
   EXPECT_THAT(world.Rows<ScheduleRow>(), SizeIs(1));
   const auto users = world.Rows<UserRow>("ORDER BY UserName");
   EXPECT_EQ(users.at(0).FullName, "This season's");
