@@ -41,12 +41,12 @@ struct Repair {
         start_folder, ini_file, app_dir));
     if (answer == IDNO) return app_dir;
     if (answer != IDYES) return std::nullopt;
-    if (Write(kAppDirKey, start_folder, start_folder)) return start_folder;
+    if (Write(kAppDirKey, start_folder)) return start_folder;
     Stop("Unable to change the application directory in " + ini_file + ".", kAppName);
     return std::nullopt;
   }
 
-  Folder SettleDataDir(const std::string& app_dir) const {
+  Folder SettleDataDir() const {
     const std::string data_dir = Read(kDataDirKey);
     if (HoldsData(data_dir)) return data_dir;
     Stop("Cannot find main data under " + ini_file + " Data directory : \n" + data_dir, MB_NOTE);
@@ -56,35 +56,35 @@ struct Repair {
     const Answer answer = Ask(fmt::format(
         "However, data DOES EXIST below the current directory : {}.\nDo you want to use this data and change {}?",
         start_folder, ini_file));
-    if (answer == IDNO) return ChooseDataDir(app_dir, data_dir);
+    if (answer == IDNO) return ChooseDataDir(data_dir);
     if (answer != IDYES) return std::nullopt;
-    if (Write(kDataDirKey, below, start_folder)) return below;
+    if (Write(kDataDirKey, below)) return below;
     Stop("Unable to change Data directory in " + ini_file + ".", kAppName);
     return std::nullopt;
   }
 
-  Folder ChooseDataDir(const std::string& app_dir, const std::string& wrong_dir) const {
+  Folder ChooseDataDir(const std::string& wrong_dir) const {
     Stop("You must now select the correct data directory.", MB_NOTE);
     std::string chosen = wrong_dir + kDataSubfolder;
     while (!HoldsData(chosen)) {
       chosen = FolderPath(screens.ChooseFolder(wrong_dir));
       if (chosen.empty()) return std::nullopt;
     }
-    if (Write(kDataDirKey, chosen, app_dir)) return chosen;
+    if (Write(kDataDirKey, chosen)) return chosen;
     Stop("Unable to change Data directory in " + ini_file + "\nwith the new data directory" + chosen + ".", MB_NOTE);
     return std::nullopt;
   }
 
-  std::filesystem::path IniIn(const std::filesystem::path& folder) const { return folder / NormalPath(ini_file); }
+  // Start-up reads the file in the start folder, even where it names another program folder, so a repair goes there
+  // too and is not asked for again.
+  std::filesystem::path Ini() const { return std::filesystem::path(start_folder) / NormalPath(ini_file); }
 
   std::string Read(const char* key) const {
-    const std::string folder = FolderPath(GetIniString(kSection, key, start_folder, IniIn(start_folder)));
+    const std::string folder = FolderPath(GetIniString(kSection, key, start_folder, Ini()));
     return folder.starts_with('/') ? folder : start_folder + folder;
   }
 
-  bool Write(const char* key, const std::string& value, const std::string& ini_folder) const {
-    return SetIniString(kSection, key, value, IniIn(ini_folder));
-  }
+  bool Write(const char* key, const std::string& value) const { return SetIniString(kSection, key, value, Ini()); }
 
   Answer Ask(const std::string& text) const { return person.Msg(text, MB_YNC + MB_ASK, kAppName, /*bell=*/true); }
 
@@ -98,7 +98,7 @@ std::optional<Folders> SettleFolders(const std::string& start_folder, const std:
   const Repair repair{start_folder, ini_file, person, screens};
   const Folder app_dir = repair.SettleAppDir();
   if (!app_dir) return std::nullopt;
-  const Folder data_dir = repair.SettleDataDir(*app_dir);
+  const Folder data_dir = repair.SettleDataDir();
   if (!data_dir) return std::nullopt;
   return Folders{*app_dir, *data_dir};
 }

@@ -77,6 +77,16 @@ TEST_F(FolderRepair, OperatorChoosesUntilAFolderHoldsTheData) {
   EXPECT_EQ(InIni("DataDir"), elsewhere.path());
 }
 
+TEST_F(FolderRepair, ChosenDataFolderIsNotAskedForAgain) {
+  WriteIni(elsewhere.path(), start / "gone/");
+  screens.folders = {elsewhere.path()};
+  ASSERT_EQ(Settle({IDNO, IDNO}).value().data_dir, elsewhere.path());
+
+  const auto again = Settle({IDNO});
+  EXPECT_THAT(person.Texts(), ElementsAre(StartsWith("Current directory is")));
+  EXPECT_EQ(again.value().data_dir, elsewhere.path());
+}
+
 TEST_F(FolderRepair, StartIsRefusedWhenNothingCanBeRepaired) {
   ini_file = "missing/Site.INI";
   EXPECT_FALSE(Settle({IDYES}));
