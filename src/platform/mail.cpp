@@ -35,6 +35,11 @@ bool IsHost(std::string_view host) {
   });
 }
 
+// Port 465 speaks TLS from the first byte, as mail clients take it; every other port begins in the clear.
+bool TlsOnConnect(std::string_view host) {
+  return host.ends_with(":465") && (host.starts_with('[') || host.find(':') == host.size() - 4);
+}
+
 // An address goes into a command and a header as it stands, so it must not be able to end either.
 bool IsAddress(std::string_view address) {
   return std::ranges::none_of(address, IsControl) && address.find_first_of(" <>") == std::string_view::npos;
@@ -124,14 +129,17 @@ std::string Deliver(std::string_view message, const MailAccount& account, const 
   char reason[CURL_ERROR_SIZE] = "";
   const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> session(curl_easy_init(), curl_easy_cleanup);
   CURL* const curl = session.get();
-  curl_easy_setopt(curl, CURLOPT_URL, fmt::format("smtp://{}", Trim(account.host)).c_str());
+  const std::string host(Trim(account.host));
+  const std::string user(Trim(account.user_name));
+  curl_easy_setopt(curl, CURLOPT_URL, fmt::format("{}://{}", TlsOnConnect(host) ? "smtps" : "smtp", host).c_str());
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  // A password is only ever sent over TLS. Mail without one goes in the clear to a server that offers nothing better.
+  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(user.empty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   if (const char* authorities = std::getenv("SSL_CERT_FILE")) curl_easy_setopt(curl, CURLOPT_CAINFO, authorities);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(account.timeout.count()));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
-  if (const std::string user(Trim(account.user_name)); !user.empty()) {
+  if (!user.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, account.password.c_str());
   }
@@ -143,6 +151,9 @@ std::string Deliver(std::string_view message, const MailAccount& account, const 
 
   const CURLcode outcome = curl_easy_perform(curl);
   if (outcome == CURLE_OK) return "";
+  if (outcome == CURLE_USE_SSL_FAILED) {
+    return fmt::format("The mail server {} offers no STARTTLS, and a password is only sent over TLS.", host);
+  }
   return reason[0] != '\0' ? reason : curl_easy_strerror(outcome);
 }
 

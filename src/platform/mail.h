@@ -21,8 +21,10 @@ struct Email {
   std::string recipients;  // Separated by commas.
 };
 
-// Empty when the server has taken the mail for every recipient; otherwise the reason. When the server offers STARTTLS
-// it is used, and the server's certificate is verified as HttpClient verifies one.
+// Empty when the server has taken the mail for every recipient; otherwise the reason. A server on port 465 is reached
+// over TLS from the first byte, any other through STARTTLS where it offers it. With a user name the mail goes only
+// over TLS, and to a server without STARTTLS nothing is sent. The server's certificate is verified as HttpClient
+// verifies one.
 [[nodiscard]] std::string SendSMTPEmail(const Email& email, const MailAccount& account);
 
 }  // namespace tandrel

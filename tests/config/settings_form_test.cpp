@@ -207,7 +207,8 @@ TEST_F(SettingsScreen, ImportedScriptAsksForItsPasswordAndReportsItsOutcome) {
 }
 
 TEST_F(SettingsScreen, MailSettingsAreTestedUnsavedAndStoredWithTheForm) {
-  const MailServer server({.logon = "depot:Secret"});
+  const MailServer server({.logon = "depot:Secret", .tls = MailServerOptions::Tls::kStartTls});
+  const TrustedCertificate trusted(server.Certificate());
   Screen screen = OpenOn(kSetupPage);
   const NextDialog mail([&](Screen& dialog) {
     dialog.Click("Test Email");

@@ -2,10 +2,11 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
+#include <unistd.h>
+
+#include <random>
 
 #include "support/mail_server.h"
-#include "support/temp_folder.h"
 
 namespace tandrel {
 namespace {
@@ -15,6 +16,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
+using Tls = MailServerOptions::Tls;
 
 const Email kEmail{.subject = "Report", .body = "All is well.", .recipients = "ann@example.org"};
 
@@ -59,7 +61,8 @@ TEST(Mail, LineBreakCannotAddAHeaderOrACommand) {
 }
 
 TEST(Mail, LogsOnWithTheAccountsPassword) {
-  const MailServer server({.logon = "site:p@ss:word"});
+  const MailServer server({.logon = "site:p@ss:word", .tls = Tls::kStartTls});
+  const TrustedCertificate trusted(server.Certificate());
   MailAccount account = AccountAt(server.Host());
   account.user_name = "site";
   account.password = "wrong";
@@ -70,25 +73,38 @@ TEST(Mail, LogsOnWithTheAccountsPassword) {
   EXPECT_EQ(SendSMTPEmail(kEmail, account), "");
 }
 
-TEST(Mail, GoesOverTlsOnlyToAServerWhoseCertificateIsTrusted) {
-  const TempFolder folder;
-  const std::string pem = folder / "server.pem";
-  ASSERT_EQ(RunProgram({"openssl", "req", "-x509", "-newkey", "ed25519", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
-                        pem, "-out", pem})
-                .status,
-            0);
-  const MailServer server({.logon = "site:secret", .certificate = pem});
+TEST(Mail, PasswordIsNeverSentToAServerWithoutTls) {
+  const MailServer server({.logon = "site:secret"});
   MailAccount account = AccountAt(server.Host());
   account.user_name = "site";
   account.password = "secret";
 
-  EXPECT_THAT(SendSMTPEmail(kEmail, account), HasSubstr("certificate"));
+  EXPECT_EQ(SendSMTPEmail(kEmail, account),
+            "The mail server " + server.Host() + " offers no STARTTLS, and a password is only sent over TLS.");
   EXPECT_EQ(server.Received(), "");
+}
 
-  setenv("SSL_CERT_FILE", pem.c_str(), true);
-  EXPECT_EQ(SendSMTPEmail(kEmail, account), "");
-  unsetenv("SSL_CERT_FILE");
-  EXPECT_THAT(server.Received(), EndsWith("All is well.\r\n"));
+TEST(Mail, GoesOverTlsOnlyToAServerWhoseCertificateIsTrusted) {
+  for (const Tls tls : {Tls::kStartTls, Tls::kOnConnect}) {
+    // Port 465 is reached with TLS from the first byte. Only root may listen on it, and the server takes an address of
+    // its own so that it is not in another's way.
+    if (tls == Tls::kOnConnect && geteuid() != 0) GTEST_SKIP() << "Only root may listen on port 465.";
+    std::random_device random;
+    const std::string address = "127." + std::to_string(random() % 256) + "." + std::to_string(random() % 256) + "." +
+                                std::to_string(random() % 254 + 1);
+    const MailServer server(
+        {.logon = "site:secret", .tls = tls, .address = address, .port = tls == Tls::kOnConnect ? 465 : 0});
+    MailAccount account = AccountAt(server.Host());
+    account.user_name = "site";
+    account.password = "secret";
+
+    EXPECT_THAT(SendSMTPEmail(kEmail, account), HasSubstr("certificate")) << server.Host();
+    EXPECT_EQ(server.Received(), "");
+
+    const TrustedCertificate trusted(server.Certificate());
+    EXPECT_EQ(SendSMTPEmail(kEmail, account), "") << server.Host();
+    EXPECT_THAT(server.Received(), EndsWith("All is well.\r\n"));
+  }
 }
 
 TEST(Mail, MailThatWasNotTakenGivesTheReason) {

@@ -68,7 +68,8 @@ TEST_F(Heartbeats, BreakCoversItsFirstAndLastMinuteAndIsNotedOnlyWhenInUse) {
 }
 
 TEST_F(Heartbeats, ReportIsMailedToEveryAddressWithTheSealedPassword) {
-  const MailServer server({.logon = "office:kiwi"});
+  const MailServer server({.logon = "office:kiwi", .tls = MailServerOptions::Tls::kStartTls});
+  const TrustedCertificate trusted(server.Certificate());
   settings.SmtpHost = server.Host();
   settings.SmtpUserName = "office";
   settings.SmtpPassword = world.installation.Key().Seal("kiwi");

@@ -1,5 +1,6 @@
 #include "support/mail_server.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tandrel {
@@ -9,7 +10,7 @@ constexpr char kProgram[] = R"(
 import asyncio, email, email.policy, logging, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult
 
-logon, certificate = sys.argv[1:]
+logon, certificate, on_connect, address, port = sys.argv[1:]
 logging.disable()
 
 class Keeper:
@@ -34,25 +35,44 @@ tls = None
 if certificate:
     tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     tls.load_cert_chain(certificate)
+starttls = None if on_connect else tls
 
 def session():
-    return SMTP(Keeper(), hostname='localhost', tls_context=tls, authenticator=check, auth_required=bool(logon),
-                auth_require_tls=False, require_starttls=bool(tls))
+    return SMTP(Keeper(), hostname='localhost', tls_context=starttls, authenticator=check, auth_required=bool(logon),
+                auth_require_tls=False, require_starttls=bool(starttls))
 
 async def serve():
-    server = await asyncio.get_running_loop().create_server(session, '127.0.0.1', 0)
+    server = await asyncio.get_running_loop().create_server(session, address, int(port),
+                                                            ssl=tls if on_connect else None)
     sys.stderr.write(f'{server.sockets[0].getsockname()[1]}\n')
     await server.serve_forever()
 
 asyncio.run(serve())
 )";
 
+using Tls = MailServerOptions::Tls;
+
+std::string MadeCertificate(const std::string& file, const std::string& address) {
+  const ProgramResult made =
+      RunProgram({"openssl", "req", "-x509", "-newkey", "ed25519", "-nodes", "-subj", "/CN=" + address, "-addext",
+                  "subjectAltName=IP:" + address, "-keyout", file, "-out", file});
+  if (made.status != 0) throw std::runtime_error("No certificate was made. " + made.errors);
+  return file;
+}
+
 }  // namespace
 
 MailServer::MailServer(const MailServerOptions& options)
-    : server_({kPython, "-W", "ignore", "-c", kProgram, options.logon, options.certificate}) {
+    : address_(options.address),
+      server_({kPython, "-W", "ignore", "-c", kProgram, options.logon,
+               options.tls == Tls::kNone ? "" : MadeCertificate(Certificate(), address_),
+               options.tls == Tls::kOnConnect ? "on connect" : "", address_, std::to_string(options.port)}) {
   if (WaitUntil([this] { return !server_.Errors().empty(); })) port_ = std::atoi(server_.Errors().c_str());
   if (port_ == 0) throw std::runtime_error("The mail server did not start. " + server_.Errors());
 }
+
+TrustedCertificate::TrustedCertificate(const std::string& file) { setenv("SSL_CERT_FILE", file.c_str(), true); }
+
+TrustedCertificate::~TrustedCertificate() { unsetenv("SSL_CERT_FILE"); }
 
 }  // namespace tandrel

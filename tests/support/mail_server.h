@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace tandrel {
 
 struct MailServerOptions {
-  std::string logon = {};        // "user:password" makes it insist on that logon.
-  std::string certificate = {};  // A file with a key and its certificate makes it insist on STARTTLS.
+  enum class Tls { kNone, kStartTls, kOnConnect };
+
+  std::string logon = {};  // "user:password" makes it insist on that logon.
+  // With TLS it makes a certificate of its own for its address, which nobody trusts until told to. It insists on
+  // STARTTLS when it offers it.
+  Tls tls = Tls::kNone;
+  std::string address = "127.0.0.1";
+  int port = 0;  // 0 lets the system choose.
 };
 
 // It refuses every recipient whose address begins with "nobody".
@@ -18,16 +25,29 @@ class MailServer {
  public:
   explicit MailServer(const MailServerOptions& options = {});
 
-  // As the settings hold it: "127.0.0.1:port".
-  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // As the settings hold it: "address:port".
+  std::string Host() const { return address_ + ":" + std::to_string(port_); }
+
+  // A file with its key and its certificate.
+  std::string Certificate() const { return folder_ / "server.pem"; }
 
   // Every mail so far, decoded: the line "SENDER > RECIPIENT,RECIPIENT", the headers, an empty line and the body with
   // the line ends that it had on the wire.
   std::string Received() const { return server_.Output(); }
 
  private:
+  TempFolder folder_;
+  std::string address_;
   ChildProcess server_;
   int port_ = 0;
+};
+
+// While it lasts, this process's TLS clients trust the certificate in the file, and no other.
+class TrustedCertificate {
+ public:
+  explicit TrustedCertificate(const std::string& file);
+  TrustedCertificate(const TrustedCertificate&) = delete;
+  ~TrustedCertificate();
 };
 
 }  // namespace tandrel
