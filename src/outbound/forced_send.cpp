@@ -83,7 +83,8 @@ class ForcedSend {
     SetupRecords setup = MakeSendSetup(replication_.installation, route, log_->RepMsg);
     if (kind_.by_pallets && replication_.manual_transfer_mode) return Archive(packhouse, setup);
 
-    Message message{replication_, packhouse, replication_.ClientFor(route), std::move(setup), *log_, outcome_};
+    Message message{replication_, packhouse, replication_.ClientFor(route), std::move(setup), *log_,
+                    outcome_,     context_};
     SendTables(message);
     if (!outcome_.Failed()) SendTableLog(replication_, message.client, message.setup, *log_);
     if (outcome_.Clean()) SendActionMessage(replication_, message.client, message.setup, task_);
@@ -94,7 +95,7 @@ class ForcedSend {
     archive.ArchiveInitialise(task_);
     setup.Set("DESTSYSID", task_.MsgTo);
     std::vector<std::function<void()>> marking;
-    Message message{replication_, packhouse, archive, std::move(setup), *log_, outcome_, &marking};
+    Message message{replication_, packhouse, archive, std::move(setup), *log_, outcome_, context_, &marking};
     for (const ForcedRule& rule : ForcedRulesOf(kind_.subtype)) {
       TablePlan plan = PlanForcedTable(rule, link_, task_, pallets_);
       // The receiving site has only the archive, whatever may have reached the head office before.

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "model/action_msg.h"
 #include "outbound/refusal.h"
 #include "protocol/receive_rules.h"
 
@@ -55,12 +56,25 @@ Rowids RejectedRows(const ReturnRecords& records, const Cursor& rows, std::strin
   return rejected;
 }
 
-}  // namespace
+std::string_view KeyOf(std::string_view table, GroupKind kind) {
+  return kind == GroupKind::kDeletes ? "DelTransNo" : ReceiveRuleOf(table).key;
+}
 
-Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log) {
-  const std::string data_xml = CursorToXml(rows, "csrRepSource");
-  if (data_xml.size() >= kMaxXmlBytes) throw TableCutShort("XML Size Too Large");
+Cursor Slice(const Cursor& rows, size_t begin, size_t end) {
+  Cursor slice = rows.EmptyCopy();
+  for (size_t index = begin; index < end; ++index) slice.Append(rows[index]);
+  return slice;
+}
 
+// Nothing is cut from the row to make it fit. It stays waiting, as a rejected row does, until someone shortens it.
+Rowids LeaveTooLarge(Message& message, std::string_view table, GroupKind kind, const Row& row, TableLogRow& log) {
+  log.Note = fmt::format("XML Too Large {} {}", table, row.Text(KeyOf(table, kind)));
+  AddErrorMessage(message.replication.program, kMsgTypeError, log.Note, message.context, message.replication.Now());
+  return {row.rowid()};
+}
+
+Rowids SendInOne(Message& message, std::string_view table, GroupKind kind, const Cursor& rows,
+                 std::string_view data_xml, TableLogRow& log) {
   message.setup.Set("REPTABLE", table);
   message.setup.Set("REPDEL", kind == GroupKind::kDeletes ? "YES" : "NO");
   const std::string setup_xml = DataGroupSetupXml(message.setup, ++message.log.GroupsOut, message.replication.Now());
@@ -81,7 +95,21 @@ Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const
                                            .announces_wait = true});
   ExpectSuccess(reply, table);
   ++message.log.GroupsIn;
-  return RejectedRows(reply.records, rows, kind == GroupKind::kDeletes ? "DelTransNo" : ReceiveRuleOf(table).key);
+  return RejectedRows(reply.records, rows, KeyOf(table, kind));
+}
+
+}  // namespace
+
+Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log) {
+  {
+    const std::string data_xml = CursorToXml(rows, "csrRepSource");
+    if (data_xml.size() < kMaxXmlBytes) return SendInOne(message, table, kind, rows, data_xml, log);
+  }
+  if (rows.size() == 1) return LeaveTooLarge(message, table, kind, rows[0], log);
+  const size_t half = rows.size() / 2;
+  Rowids rejected = SendGroup(message, table, kind, Slice(rows, 0, half), log);
+  rejected.merge(SendGroup(message, table, kind, Slice(rows, half, rows.size()), log));
+  return rejected;
 }
 
 }  // namespace tandrel

@@ -1,4 +1,4 @@
-// Delivers one group of rows or deletes, and works out from the reply which of them arrived.
+// Delivers one group of rows or deletes, and works out from the replies which of them arrived.
 #pragma once
 
 #include <stdexcept>
@@ -18,8 +18,10 @@ inline Stop PausedAmongGroups() { return Stop(StopCode::kUserStop, "User Stop", 
 
 enum class GroupKind { kRows, kDeletes };
 
-// Returns the rows that the destination rejected, and counts the group and its failed tries in both logs.
-// Unless the reply accounts for every row it throws a TableCutShort or a Stop, and then none may be taken as delivered.
+// Returns the rows that the destination rejected, and counts the group and its failed tries in both logs. A group too
+// large for one call goes in as many as it takes, each counted as a group. A row too large on its own goes in none:
+// it is returned among the rejected, and the table log's note and an "ERROR" message name it.
+// Unless a reply accounts for every row it throws a TableCutShort or a Stop, and then none may be taken as delivered.
 Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log);
 
 }  // namespace tandrel

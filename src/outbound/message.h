@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "replication/replication.h"
+#include "shell/error_handlers.h"
 
 namespace tandrel {
 
@@ -16,6 +17,7 @@ struct Message {
   SetupRecords setup;
   MsgLogRow& log;
   Outcome& outcome;
+  const ErrorContext& context;  // of the link, for a row that the message cannot carry
 
   // Set when the client only gathers the groups, so that their rows are not safe yet. Each table send then leaves its
   // marking here, for the sender to run once they are.

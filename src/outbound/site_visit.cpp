@@ -55,7 +55,8 @@ class SiteVisit {
                     replication_.ClientFor(link_.route),
                     MakeSendSetup(replication_.installation, link_.route, log_->RepMsg),
                     *log_,
-                    outcome_};
+                    outcome_,
+                    context_};
     for (const TableLogRow& table : tables) {
       if (table.RecordsReady && !SendTable(message, table)) return;
     }

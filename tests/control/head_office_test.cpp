@@ -1,7 +1,6 @@
 // The poll and the heartbeats, against a head office's real web service.
 #include "model/logs.h"
-#include "platform/soap.h"
-#include "protocol/web_service_contract.h"
+#include "support/lying_service.h"
 #include "support/test_controller.h"
 #include "support/test_web_service.h"
 
@@ -101,22 +100,6 @@ TEST_F(HeadOfficeTest, EachFailureOfAPollIsRecorded) {
   }
   EXPECT_THAT(Stored(), IsEmpty());
 }
-
-// A web service that gives every call the same answer.
-class LyingService {
- public:
-  explicit LyingService(std::string answer) : answer_(std::move(answer)) {}
-  std::string Address() const { return LocalServiceAddress(server_.port()); }
-
- private:
-  HttpResponse Answer(const HttpRequest& request) const {
-    if (request.method == "GET") return {HttpStatus::kOk, WriteWsdl(ReplicationContract(), Address())};
-    return {HttpStatus::kOk, WriteSoapAnswer(kServiceNamespace, kServerSaveRep, answer_)};
-  }
-
-  const std::string answer_;
-  HttpServer server_{{"127.0.0.1", 0, kMaxXmlBytes, 90s}, [this](HttpRequest& request) { return Answer(request); }};
-};
 
 TEST_F(HeadOfficeTest, NothingIsStoredFromAnAnswerThatMakesNoSense) {
   const auto row = [](std::string fields) { return "<TandrelData><row>" + fields + "</row></TandrelData>"; };

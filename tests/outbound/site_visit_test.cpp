@@ -1,4 +1,5 @@
 #include "outbound/sending_site.h"
+#include "support/lying_service.h"
 
 namespace tandrel {
 namespace {
@@ -91,19 +92,45 @@ TEST(SiteVisit, FaultsOfTheSourceAreRecordedAgainstTheLink) {
 
 TEST(SiteVisit, TableStopLeavesItsTextAndLaterTablesOneGroup) {
   SendingSite sender;
+  const LyingService gateway("<html>Gateway</html>");
+  Insert(sender.world.program(), WebServiceRow{.WebService = "HO01", .WsdlAddress = gateway.Address()});
+  sender.world.program().Execute("UPDATE SystemIDs SET SendMethod = 'WEBSERVICE', WebServiceID = 'HO01'");
+  sender.replication.links = LoadLinks(sender.replication.program);
   sender.TheLink().site.RepPSR = true;
   sender.pulls = [](const Link&, Database&, int64_t) { ADD_FAILURE(); };
-  sender.site.database().ExecuteScript("ALTER TABLE PCS ADD Photo TEXT");
-  sender.AddPallets(1, {{"Photo", std::string(kMaxXmlBytes, 'x')}});
+  sender.AddPallets(1);
   sender.world.SetGroupSize("TRANS", 2);
   sender.site.AddMany("TRANS", 3, [](int) { return Fields{{"Site", kSite}}; });
   sender.Visit();
 
-  EXPECT_EQ(sender.LastLogOf("PCS").Note, "XML Size Too Large");
-  EXPECT_EQ(sender.site.CountWaiting("PCS"), 1);
-  EXPECT_EQ(sender.head_office.Count("TRANS"), 2);
+  EXPECT_EQ(sender.LastLogOf("PCS").Note, "No Return XML Recs");
+  EXPECT_EQ(sender.LastLogOf("TRANS").GroupsSend, 1);
   EXPECT_FALSE(sender.SentMessages().at(0).TableLogSent);
   EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kReplicated, kFirstMessage));
+}
+
+TEST(SiteVisit, RowTooLargeToSendHoldsUpNothingBehindIt) {
+  SendingSite sender;
+  sender.TheLink().site.RepPSR = true;
+  int pulls = 0;
+  sender.pulls = [&](const Link&, Database&, int64_t) { ++pulls; };
+  sender.site.database().ExecuteScript("ALTER TABLE PCS ADD Photo TEXT");
+  sender.world.SetGroupSize("PCS", 2);
+  sender.AddPallets(4);
+  sender.site.Change("PCS", {{"Photo", std::string(kMaxXmlBytes, 'x')}}, "Pallet = '2'");
+  const std::string wide = sender.site.Get("PCS", "WHERE Pallet = '2'").Text("RepTransID");
+  sender.Visit();
+
+  EXPECT_THAT(sender.head_office.Texts("PCS", "Pallet"), ElementsAre("1", "3", "4"));
+  EXPECT_EQ(sender.site.CountWaiting("PCS"), 1);
+  const TableLogRow log = sender.LastLogOf("PCS");
+  EXPECT_EQ(log.Note, "XML Too Large PCS " + wide);
+  EXPECT_EQ(std::tuple(log.RecordsUpdateError, log.GroupsSend, log.GroupsAllOk), std::tuple(1, 2, 1));
+  EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: XML Too Large PCS " + wide));
+  EXPECT_TRUE(sender.SentMessages().at(0).TableLogSent);
+  EXPECT_EQ(pulls, 1);
+  EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kReplicated, kFirstMessage));
+  EXPECT_EQ(sender.TheLink().schedule.ErrorStatus, "");
 }
 
 TEST(SiteVisit, PauseEndsAfterTheGroupUnderWayAndServesNoFurtherLink) {

@@ -1,6 +1,7 @@
 #include "outbound/table_send.h"
 
 #include "outbound/sending_site.h"
+#include "replication/error_recording.h"
 
 namespace tandrel {
 namespace {
@@ -144,6 +145,26 @@ TEST(TableSend, DeletesGoInGroupsAndAFailedOneStaysWaiting) {
             std::tuple(2, 4, 3, 1));
 }
 
+TEST(TableSend, GroupsTooLargeForOneCallGoInSeveral) {
+  SendingSite sender;
+  const std::string photo(kMaxXmlBytes * 2 / 5, 'x');
+  for (const auto* table : {"PCS", "DelTrans"})
+    sender.site.database().ExecuteScript(fmt::format("ALTER TABLE {} ADD Photo TEXT", table));
+  sender.AddPallets(3, {{"Photo", photo}});
+  sender.Visit();
+  EXPECT_EQ(sender.head_office.Count("PCS"), 3);
+  EXPECT_EQ(sender.site.CountWaiting("PCS"), 0);
+  EXPECT_EQ(std::tuple(sender.LastLogOf("PCS").GroupsSend, sender.LastLogOf("PCS").GroupsAllOk), std::tuple(2, 1));
+
+  for (const Row& row : sender.site.Rows("PCS")) sender.site.Delete("PCS", row);
+  sender.site.database().Execute("UPDATE DelTrans SET Photo = ?", photo);
+  sender.Visit();
+  EXPECT_EQ(sender.head_office.Count("PCS"), 0);
+  EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 0);
+  EXPECT_EQ(sender.LastLogOf("PCS").GroupsSend, 2);
+  EXPECT_THAT(sender.Errors(), testing::IsEmpty());
+}
+
 TEST(TableSend, DeleteSparesARowThatWasMadeAnew) {
   SendingSite sender;
   const Fields pallet{{"Site", kSite}, {"RepTransID", "CS01-AGAIN"}};
@@ -203,9 +224,10 @@ struct ScriptedSend : SendingSite {
     Outcome outcome;
     MsgLogRow log{.RepMsg = kFirstMessage};
     replication.progress.tables = {{.RepTable = "PCS"}};
-    Message message{replication, site.database(),
-                    client,      MakeSendSetup(world.installation, TheLink().route, log.RepMsg),
-                    log,         outcome};
+    const ErrorContext context = ContextOf(link);
+    Message message{
+        replication, site.database(), client, MakeSendSetup(world.installation, TheLink().route, log.RepMsg),
+        log,         outcome,         context};
     ReplicateTable(message, PlanScheduledTable("PCS", 10, link));
     return outcome.stop ? fmt::format("{}: {}", ToText(outcome.code()), outcome.stop->what())
                         : outcome.table_stop.value_or("");
