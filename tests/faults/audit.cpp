@@ -76,6 +76,17 @@ void AuditHolds(Business& business, Place& place, const std::vector<Hold>& holds
   }
 }
 
+void AuditTooLarge(Business& business, Place& place, const std::vector<std::string>& keys, Findings& findings) {
+  for (const std::string& key : keys) {
+    if (place.packhouse.Count(kTooLargeTable, "WHERE RepTransID = ? AND RepBatch = 0", key) != 1) {
+      findings.wrong.push_back(fmt::format("{} {} is too large to send but no longer waits", kTooLargeTable, key));
+    }
+    if (business.head_office.Count(kTooLargeTable, "WHERE RepTransID = ?", key) != 0) {
+      findings.wrong.push_back(fmt::format("{} {} is too large to send but has arrived", kTooLargeTable, key));
+    }
+  }
+}
+
 void AuditTransfer(const Transfer& transfer, Findings& findings) {
   if (!transfer.IsConfirmed()) return findings.wrong.push_back("Transfer " + transfer.reference + " is not confirmed");
   CompareTransfer(transfer.reference, transfer.from->packhouse.database(), transfer.to->packhouse.database(), findings);
@@ -97,6 +108,7 @@ void Audit(Business& business, Place& place, const Promises& promises, Findings&
   // Holds come first, because applying them makes more rows.
   AuditHolds(business, place, promises.holds, findings);
   for (const Transfer& transfer : promises.transfers) AuditTransfer(transfer, findings);
+  AuditTooLarge(business, place, promises.too_large, findings);
   for (const auto tables : {std::span<const std::string_view>(kHoldTables), {kStockTables}}) {
     for (const std::string_view table : tables) {
       Compare(place.packhouse.database(), business.head_office.database(), table, "RepTransID", place.link.SystemID,

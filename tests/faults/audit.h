@@ -30,13 +30,15 @@ struct Hold {
 struct Promises {
   std::vector<Transfer> transfers;
   std::vector<Hold> holds;
-  Findings broken;  // what was wrong with a transfer when it was first said to be complete
+  std::vector<std::string> too_large;  // keys of room temperatures whose notes no call can carry: they stay waiting
+  Findings broken;                     // what was wrong with a transfer when it was first said to be complete
 };
 
 void CompareTransfer(const std::string& reference, Database& sender, Database& receiver, Findings& findings);
 
-// Every row that the place has made is at the head office as it is at the place, and none that it has deleted. Its
-// holds are on the pallets of both coolstores, and its transfers have arrived and been confirmed.
+// Every row that the place has made is at the head office as it is at the place, and none that it has deleted, but for
+// those too large to send, which wait. Its holds are on the pallets of both coolstores, and its transfers have arrived
+// and been confirmed.
 void Audit(Business& business, Place& place, const Promises& promises, Findings& findings);
 
 void CheckIntegrity(const Business& business, Findings& findings);

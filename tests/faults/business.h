@@ -14,6 +14,9 @@ namespace tandrel {
 // How long the programs wait for a locked database.
 inline constexpr std::chrono::milliseconds kLockPatience{400};
 
+// Where each coolstore keeps a row too large to send. Its memo travels, so it is the table where one may come about.
+inline constexpr std::string_view kTooLargeTable = "CSROOMTEMP";
+
 struct Place {
   TestInstallation& world;  // of the installation that serves it
   TestPackhouse& packhouse;

@@ -4,6 +4,7 @@
 
 #include "autoapply/hold_string.h"
 #include "model/action_msg.h"
+#include "protocol/transport_client.h"
 
 namespace tandrel {
 namespace {
@@ -50,6 +51,10 @@ Users::Users(Business& business, Place& place, int pack_runs, Dice dice)
     : business_(business), place_(place), packhouse_(place.packhouse), dice_(dice) {
   Transaction transaction(packhouse_.database());
   if (!place.IsCoolstore()) packhouse_.Add("PACKRUN", NewRow("PACKRUN"));
+  if (place.IsCoolstore()) {
+    const Fields check{{"Site", place.code()}, {"Notes", std::string(kMaxXmlBytes, 'x')}};
+    promises_.too_large.push_back(packhouse_.Add(kTooLargeTable, check).Text("RepTransID"));
+  }
   for (int number = 0; place.IsCoolstore() && number < pack_runs; ++number) {
     const std::string run = "RUN" + AST(number);
     AddPallet(packhouse_, place.code(), {{"Pallet", run}, {"PackRun", run}});
