@@ -67,8 +67,9 @@ Cursor Slice(const Cursor& rows, size_t begin, size_t end) {
 }
 
 // Nothing is cut from the row to make it fit. It stays waiting, as a rejected row does, until someone shortens it.
+// The note leaves room for the longest table name and key within an action message's fifty characters.
 Rowids LeaveTooLarge(Message& message, std::string_view table, GroupKind kind, const Row& row, TableLogRow& log) {
-  log.Note = fmt::format("XML Too Large {} {}", table, row.Text(KeyOf(table, kind)));
+  log.Note = fmt::format("Too Large {} {}", table, row.Text(KeyOf(table, kind)));
   AddErrorMessage(message.replication.program, kMsgTypeError, log.Note, message.context, message.replication.Now());
   return {row.rowid()};
 }

@@ -124,9 +124,9 @@ TEST(SiteVisit, RowTooLargeToSendHoldsUpNothingBehindIt) {
   EXPECT_THAT(sender.head_office.Texts("PCS", "Pallet"), ElementsAre("1", "3", "4"));
   EXPECT_EQ(sender.site.CountWaiting("PCS"), 1);
   const TableLogRow log = sender.LastLogOf("PCS");
-  EXPECT_EQ(log.Note, "XML Too Large PCS " + wide);
+  EXPECT_EQ(log.Note, "Too Large PCS " + wide);
   EXPECT_EQ(std::tuple(log.RecordsUpdateError, log.GroupsSend, log.GroupsAllOk), std::tuple(1, 2, 1));
-  EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: XML Too Large PCS " + wide));
+  EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: Too Large PCS " + wide));
   EXPECT_TRUE(sender.SentMessages().at(0).TableLogSent);
   EXPECT_EQ(pulls, 1);
   EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kReplicated, kFirstMessage));
