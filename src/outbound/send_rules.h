@@ -16,7 +16,7 @@ namespace tandrel {
 
 // Which entries of DelTrans follow a table's rows.
 struct DeleteRule {
-  SiteType sent_by;         // links of the other type find the table ready, but send none
+  SiteType sent_by;         // links of the other type pass the entries over
   std::string_view owner;   // the condition on the entry
   std::string_view shared;  // another table whose name has the same eight characters, all that an entry holds
 };
@@ -30,8 +30,10 @@ struct Join {
 // For the site visit.
 struct SendRule {
   std::vector<std::string_view> tables;  // none for the rule of every other table
-  std::string_view rows = "TRUE";        // one such row makes the table ready
-  std::string_view sent_if = "TRUE";     // what it must also meet to be selected
+  std::string_view rows = "TRUE";        // the rows that go, of which one makes the table ready
+  // What a row must also meet when its group is read. A header that still waits makes its own table ready, and goes
+  // before the row in the same message, so readiness does not ask this.
+  std::string_view header_gone = "TRUE";
   std::string_view order = "TransNo";
   bool keeps_ties = false;  // a group grows to hold every row that is level with its last
   Join join;

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "protocol/receive_rules.h"
 #include "protocol/travelling_rows.h"
 
 namespace tandrel {
@@ -35,34 +36,43 @@ Fields SenderMark(std::string_view table, const std::string& site) {
   return column.empty() ? Fields() : Fields().Set(column, site);
 }
 
-}  // namespace
+// A row goes only with its key, as a cursor reads it: a CHAR without its trailing blanks, and a NULL as the column's
+// blank, which for a number is 0.
+Condition HasKey(const Layout& layout, std::string_view key) {
+  const Column& column = layout[layout.IndexOf(key)];
+  const std::string name = Quoted(column.name);
+  if (column.IsNumber() || column.type == ColumnType::kBoolean) return {name + " IS NOT ''"};
+  if (column.type == ColumnType::kChar) return {"rtrim(" + name + ") <> ''"};
+  return {name + " <> ''"};
+}
 
-Selection ReadyRows(std::string_view table, const SitesRow& link) {
-  const SendRule& rule = SendRuleOf(table);
+Selection LinkRows(const SendRule& rule, const SitesRow& link) {
   return {.condition = Bind(rule.rows, NamesOf(link)),
           .below_zero_waits = rule.IsGeneric(),
           .order = rule.order,
           .keeps_ties = rule.keeps_ties};
 }
 
-std::optional<Selection> ReadyDeletes(std::string_view table, const SitesRow& link) {
+// None where the link's type of site does not send the table's deletes.
+std::optional<Selection> LinkDeletes(std::string_view table, const SendRule& rule, const SitesRow& link) {
   constexpr size_t kEntryNameWidth = 8;
-  const auto& rule = SendRuleOf(table).deletes;
-  if (!rule) return std::nullopt;
+  if (!rule.deletes || rule.deletes->sent_by != link.SiteType) return std::nullopt;
   const Condition named{R"(upper(rtrim("Table")) = ?)", {Left(PackhouseTableOf(table), kEntryNameWidth)}};
-  return Selection{.condition = named.And(Bind(rule->owner, NamesOf(link))), .order = "DelTransNo"};
+  return Selection{.condition = named.And(Bind(rule.deletes->owner, NamesOf(link))), .order = "DelTransNo"};
 }
+
+}  // namespace
 
 TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link) {
   const SendRule& rule = SendRuleOf(table);
-  Selection rows = ReadyRows(table, link);
-  rows.condition = rows.condition.And(Bind(rule.sent_if, NamesOf(link)));
+  Selection rows = LinkRows(rule, link);
+  rows.condition = rows.condition.And(Bind(rule.header_gone, NamesOf(link)));
   rows.group_size = group_size;
 
   TablePlan plan{.table = std::string(table), .join = rule.join, .rows = {rows}};
   if (link.SiteType == SiteType::kCoolstore) plan.marks = SenderMark(table, link.Site);
-  if (rule.deletes && rule.deletes->sent_by == link.SiteType) {
-    plan.deletes = ReadyDeletes(table, link);
+  plan.deletes = LinkDeletes(table, rule, link);
+  if (plan.deletes) {
     plan.deletes->group_size = group_size;
     plan.shares_deletes_with = rule.deletes->shared;
   }
@@ -84,6 +94,15 @@ TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const Ac
     plan.rows.push_back({.condition = Bind(rule.rows, names), .order = rule.order, .group_size = rule.group_size});
   }
   return plan;
+}
+
+bool AnyToSend(const Table& source, std::string_view table, const SitesRow& link) {
+  const SendRule& rule = SendRuleOf(table);
+  Selection rows = LinkRows(rule, link);
+  rows.condition = rows.condition.And(HasKey(source.layout(), ReceiveRuleOf(table).key));
+  if (AnyWaiting(source, rows)) return true;
+  const auto deletes = LinkDeletes(table, rule, link);
+  return deletes && AnyWaiting(Table(source.database(), "DelTrans"), *deletes);
 }
 
 }  // namespace tandrel

@@ -19,12 +19,13 @@ struct TablePlan {
   Fields marks;  // written to a sent row beside its RepBatch, where the table has the field
 };
 
-// The rows, and the entries of DelTrans, of which one makes the table ready for the link.
-Selection ReadyRows(std::string_view table, const SitesRow& link);
-std::optional<Selection> ReadyDeletes(std::string_view table, const SitesRow& link);
-
 TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link);
 TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const ActionMsgRow& task,
                           const std::vector<std::string>& pallets);
+
+// Whether the link's send of `table` would find anything in `source` now: a waiting row that has its key, or a waiting
+// entry of DelTrans. It asks what the selection asks, except that a row's header has gone before it: a header that
+// still waits is itself to send, first. A row without a key is read with the others but never goes.
+bool AnyToSend(const Table& source, std::string_view table, const SitesRow& link);
 
 }  // namespace tandrel

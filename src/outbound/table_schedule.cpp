@@ -27,9 +27,7 @@ bool IsReady(const Table& table, std::string_view name, const Link& link) {
   // The reconciliation follows the pallets.
   if (name == "PCS" && link.ReconNow) return true;
   if (SendRuleOf(name).IsGeneric() && !table.Has("TransNo")) return false;
-  if (AnyWaiting(table, ReadyRows(name, link.site))) return true;
-  const auto deletes = ReadyDeletes(name, link.site);
-  return deletes && AnyWaiting(Table(table.database(), "DelTrans"), *deletes);
+  return AnyToSend(table, name, link.site);
 }
 
 }  // namespace

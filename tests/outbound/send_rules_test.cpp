@@ -7,6 +7,7 @@ namespace tandrel {
 namespace {
 
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -114,16 +115,50 @@ TEST(SendRules, ScheduleLeavesOutWhatDoesNotTravel) {
   EXPECT_FALSE(ready.at("CSROOMTEMP"));  // it has no TransNo
 }
 
-TEST(SendRules, SomeTablesAreReadyButSendNothing) {
-  SendingSite sender(SiteType::kPackhouse);
-  sender.world.SetGroupSize("SHIFTDATA", 100);
-  sender.world.program().Execute("UPDATE RepTables SET SiteTypes = 'CP' WHERE RepTable = 'PCS'");
-  sender.site.Add("SHIFTDATA");
-  sender.site.Delete("PCS", sender.site.Add("PCS", kAtSite));  // only a coolstore sends such a delete
-  sender.Visit();
-  for (const auto* table : {"SHIFTDATA", "PCS"}) EXPECT_EQ(sender.LastLogOf(table).GroupsSend, 0) << table;
-  EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 1);
-  EXPECT_THAT(sender.Errors(), IsEmpty());
+// Otherwise every visit would take a message number and log a message and its tables, to send nothing.
+TEST(SendRules, RowsThatNeverGoMakeNoTableReady) {
+  using Waits = std::function<void(SendingSite&)>;
+  const std::tuple<std::string_view, SiteType, Waits> cases[] = {
+      {"reference without a TransNo", SiteType::kCoolstore,
+       [](SendingSite& at) { at.site.Add("NFREF", Fields(kAtSite).Set("TransNo", 0)); }},
+      {"pallet without a key", SiteType::kCoolstore,
+       [](SendingSite& at) {
+         at.AddPallets(1, {{"RepTransID", ""}});
+       }},
+      {"another site's wharf return", SiteType::kCoolstore,
+       [](SendingSite& at) { at.site.Add("WHARFRETURNS", kElsewhere); }},
+      {"keys that are NULL or blank", SiteType::kCoolstore,
+       [](SendingSite& at) {
+         at.site.database().ExecuteScript(R"(
+             DROP TABLE UGROOM;
+             CREATE TABLE UGROOM (RepTransID CHAR(20), RoomID CHAR(8), RepBatch INTEGER);
+             INSERT INTO UGROOM VALUES (NULL, 'R1', 0), ('  ', 'R2', 0))");
+       }},
+      {"shift, which no rule sends", SiteType::kPackhouse,
+       [](SendingSite& at) {
+         at.world.SetGroupSize("SHIFTDATA", 100);
+         at.site.Add("SHIFTDATA");
+       }},
+      {"pallet deleted at a packhouse", SiteType::kPackhouse,
+       [](SendingSite& at) {
+         at.world.program().Execute("UPDATE RepTables SET SiteTypes = 'CP' WHERE RepTable = 'PCS'");
+         at.site.Delete("PCS", at.site.Add("PCS", kAtSite));
+       }},
+      {"deleted empty bin", SiteType::kCoolstore,
+       [](SendingSite& at) { at.site.Delete("BININVTRANS", at.site.Add("BININVTRANS", kAtSite), kSite); }},
+  };
+  for (const auto& [what, type, waits] : cases) {
+    SendingSite sender(type);
+    waits(sender);
+    sender.Visit();
+    EXPECT_EQ(sender.TheLink().schedule.LastAction, LastAction::kChecked) << what;
+    EXPECT_THAT(sender.world.Rows<TableLogRow>(), IsEmpty()) << what;
+
+    // The number that was not taken goes to the next message that has something to send.
+    sender.site.Add("PRUNMASTER");
+    sender.Visit();
+    EXPECT_THAT(sender.SentMessages(), ElementsAre(Field(&MsgLogRow::RepMsg, kFirstMessage))) << what;
+  }
 }
 
 TEST(SendRules, TemperatureWaitsForItsHeader) {

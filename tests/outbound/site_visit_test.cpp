@@ -70,18 +70,26 @@ TEST(SiteVisit, PullsRunUnderAMessageNumberAndTheirFailureIsTheLinks) {
 }
 
 TEST(SiteVisit, FaultsOfTheSourceAreRecordedAgainstTheLink) {
-  const std::tuple<std::string, std::string, size_t> cases[] = {
-      {"DROP TABLE DelTrans", "STOPSITE: Unable to open Source DelTrans", 0},
-      {"DELETE FROM System", "STOPSITE: Unable Open Src Varo System DataVer", 1},
+  const std::string no_bin = "DROP INDEX BINS_LORef; DROP INDEX BINS_Waiting; ALTER TABLE BINS DROP Bin";
+  // The last says whether the damage is done only once the visit is reading the rows.
+  const std::tuple<std::string, std::string, size_t, bool> cases[] = {
+      {"DROP TABLE DelTrans", "STOPSITE: Unable to open Source DelTrans", 0, false},
+      {"DELETE FROM System", "STOPSITE: Unable Open Src Varo System DataVer", 1, false},
       {"UPDATE System SET SysLock = 1, SysLockDateTime = '2018-03-05T14:22:10'",
-       "STOPSITE: Src Varo Lock 03-05T14:22:10", 1},
-      {"DROP TABLE PACKRUN", "ERROR: Err 01: no such table: PACKRUN", 0},
-      {"DROP INDEX BINS_LORef; DROP INDEX BINS_Waiting; ALTER TABLE BINS DROP Bin", "STOPTABLE: Error Query BINS", 1},
+       "STOPSITE: Src Varo Lock 03-05T14:22:10", 1, false},
+      {"DROP TABLE PACKRUN", "ERROR: Err 01: no such table: PACKRUN", 0, false},
+      {no_bin, "ERROR: Err 01: no such column: Bin", 0, false},
+      {no_bin, "STOPTABLE: Error Query BINS", 1, true},
   };
-  for (const auto& [damage, error, messages] : cases) {
+  for (const auto& [damage, error, messages, while_reading] : cases) {
     SendingSite sender(SiteType::kPackhouse);
     sender.site.Add("BINS", {{"BinPH", kSite}, {"Bin", "B1"}});
-    sender.site.database().ExecuteScript(damage);
+    const auto spoil = [&] { sender.site.database().ExecuteScript(damage); };
+    if (while_reading) {
+      sender.When("Querying Table", spoil);
+    } else {
+      spoil();
+    }
     sender.Visit();
     EXPECT_THAT(sender.Errors(), ElementsAre(StartsWith(error)));
     EXPECT_EQ(sender.TheLink().schedule.Action, NextAction::kError) << damage;

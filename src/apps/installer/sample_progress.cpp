@@ -21,7 +21,7 @@ void AddSentRows(SampleProgress& progress, std::string_view sample, const Sample
 
   progress.arrived += fmt::format("From {} to {}, {}:\n", place.name, kSampleHeadOffice.name, way);
   for (const std::string_view table : tables) {
-    if (AnyWaiting(Table(source, table), ReadyRows(table, link))) {
+    if (AnyToSend(Table(source, table), table, link)) {
       progress.pending.push_back(fmt::format("{} of {}", table, place.name));
     }
     const int64_t rows = head_office.QueryInteger(
