@@ -194,17 +194,22 @@ void ComboBox::SetValue(std::string_view value) {
 
 const Choice* ComboBox::Chosen() const { return currentIndex() < 0 ? nullptr : &choices_.at(currentIndex()); }
 
-bool ComboBox::MayLeave() { return (blank_ == Blank::kAllowed || Chosen()) && Entry::MayLeave(); }
+bool ComboBox::MayLeave() {
+  if (blank_ != Blank::kAllowed && !Chosen()) return RefuseBlank();
+  return Entry::MayLeave();
+}
 
 void ComboBox::showPopup() {
   RunHandler(*this, on_open);
   QComboBox::showPopup();
 }
 
-void ComboBox::Clear() {
-  if (blank_ == Blank::kAllowed) return Take({});
+void ComboBox::Clear() { blank_ == Blank::kAllowed ? Take({}) : void(RefuseBlank()); }
+
+bool ComboBox::RefuseBlank() const {
   Form* form = Form::Of(*this);
   if (form && blank_ == Blank::kRefused) form->person().Msg("This value cannot be blank.");
+  return false;
 }
 
 void ComboBox::Take(std::string value) {

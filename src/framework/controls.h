@@ -117,7 +117,7 @@ class ComboBox : public QComboBox, public Entry {
   // What the list does about having no choice.
   enum class Blank {
     kAllowed,
-    kRefused,        // It cannot be left without a choice, and says so when asked to clear.
+    kRefused,        // It cannot be left or cleared without a choice, and says so.
     kRefusedQuietly  // The same, without the message.
   };
 
@@ -141,6 +141,8 @@ class ComboBox : public QComboBox, public Entry {
 
  private:
   void Clear();
+  // Says why, unless quietly. Always false, to be the answer of MayLeave.
+  bool RefuseBlank() const;
   void Take(std::string value);
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -147,8 +147,9 @@ void DataForm::ScatterDataObjects(const Row& row) {
   RefreshForm();
 }
 
+// Whatever leaves the form checks the entry first, as every other button does, or "Yes" would save what it refused.
 DataForm::Consent DataForm::OKtoClick() {
-  LeaveEntry();
+  if (!LeaveEntry()) return Consent::kNo;
   if (!TestDataChange()) return Consent::kYes;
   const auto ask = [this](const std::string& question) {
     return person().Msg(question, MB_YN_Y, "Please Confirm", true) == IDYES;

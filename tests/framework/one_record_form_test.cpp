@@ -163,6 +163,54 @@ TEST_F(OneRecordFormTest, EntryThatFailsItsCheckKeepsTheFocusAndHoldsSaveBack) {
   EXPECT_TRUE(screen.HasFocus("Region:"));
 }
 
+TEST_F(OneRecordFormTest, EveryWayOfLeavingRunsTheEntrysCheckFirst) {
+  world.program().Execute("UPDATE Orchard SET Region = ''");
+  const struct {
+    std::string way;
+    std::function<void(Screen&, Form&)> leave;
+  } ways[] = {{"Close", [](Screen& screen, Form&) { screen.Click("Close"); }},
+              {"Escape", [](Screen& screen, Form&) { screen.Press(Qt::Key_Escape); }},
+              {"close box", [](Screen&, Form& form) { form.close(); }},
+              {"Exit", [this](Screen&, Form&) { EXPECT_FALSE(desktop.CloseForms()); }}};
+  const struct {
+    std::string entry;
+    std::function<void(Screen&)> refused;
+    std::string message;
+    std::string typed;
+  } entries[] = {{"Region:",
+                  [](Screen& screen) {
+                    for (int i = 0; i < 4; ++i) screen.Press(Qt::Key_Tab);
+                  },
+                  "This value cannot be blank.", ""},
+                 {"Certified:",
+                  [](Screen& screen) {
+                    screen.Click("Organic:");
+                    screen.Type("Certified:", "31/02/2018");
+                  },
+                  "Invalid date.", "31/02/2018"}};
+  for (const auto& [way, leave] : ways) {
+    for (const auto& [entry, refused, message, typed] : entries) {
+      SCOPED_TRACE(way + " from " + entry);
+      auto* form = desktop.Open<OrchardForm>();
+      Screen screen(form);
+      screen.Type("Code:", "B2");
+      refused(screen);
+      ASSERT_TRUE(screen.HasFocus(entry));
+      world.person.answers = {IDYES};
+      leave(screen, *form);
+      std::vector<std::string> shown = TakeMessages();
+      shown.insert(shown.end(), world.person.wait_messages.begin(), world.person.wait_messages.end());
+      world.person.wait_messages.clear();
+      EXPECT_THAT(shown, ElementsAre(message));
+      EXPECT_EQ(Stored("Code"), "A1");
+      ASSERT_TRUE(screen.IsOpen());
+      EXPECT_TRUE(screen.HasFocus(entry));
+      EXPECT_EQ(screen.Text(entry), typed);
+      form->Release();
+    }
+  }
+}
+
 TEST_F(OneRecordFormTest, ChoosersFillTheirBoxesUnlessCancelled) {
   Screen screen = Open<OrchardForm>();
   desktop.choosers.folder = [](auto, auto) { return "/maps"; };
