@@ -39,7 +39,8 @@ class Button : public QPushButton {
   // An "&" in the caption marks the access key.
   Button(std::string_view caption, Action action, std::string_view tip = {});
 
-  // For Cancel and Close, which must work even while the entry being edited refuses to be left.
+  // For Cancel, which must work even while the entry being edited refuses to be left, and for Close, whose form asks
+  // the entry in its own close question.
   void SkipEntryCheck() { checks_entry_ = false; }
   // A form ignores the operator's presses while it is busy. This is for the button that stops its work.
   void WorkWhileBusy() { works_while_busy_ = true; }
