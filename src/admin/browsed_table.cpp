@@ -7,6 +7,7 @@
 #include "framework/data_row.h"
 #include "framework/shown_text.h"
 #include "model/catalogue.h"
+#include "model/logs.h"
 #include "model/secret_columns.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -42,8 +43,9 @@ std::vector<std::string> BrowsedTable::SortChoices(std::string_view index_tag) c
 
 bool BrowsedTable::IsEditedInPlace() const { return !IsNamed("TRANS") && !IsNamed("PCS"); }
 
+// The change log is only ever appended to.
 bool BrowsedTable::MayEdit(const Column& column) const {
-  return !column.numbers_itself && !IsSecretColumn(name_, column.name);
+  return !IsNamed(ChangLogRow::kTable) && !column.numbers_itself && !IsSecretColumn(name_, column.name);
 }
 
 // In capitals, a path would name another folder.

@@ -136,6 +136,18 @@ TEST_F(TableBrowserTest, TypedCellsGoStraightIntoTheTable) {
   EXPECT_THAT(ChangeLog(), IsEmpty());
 }
 
+TEST_F(TableBrowserTest, ChangeLogIsOnlyEverAppendedTo) {
+  Insert(world.program(), ChangLogRow{.Who = "SUPPORT", .Changes = "New record appended to PCS"});
+  Screen screen = Open<TableBrowser>("changlog");
+  for (int column = 0; column < 3; ++column) TypeCell(screen, 0, column, "x");
+  screen.Click("First");
+
+  const ChangLogRow row = world.Rows<ChangLogRow>().at(0);
+  EXPECT_EQ(row.Who + "/" + row.Changes, "SUPPORT/New record appended to PCS");
+  EXPECT_FALSE(screen.Shows("Edit"));
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+}
+
 TEST_F(TableBrowserTest, SecretIsNeitherShownSoughtEditedNorLogged) {
   Insert(world.program(), WebServiceRow{.WebService = "HO", .DestSystemIDsPassword = "CLEARTEXT"});
   Screen screen = Open<TableBrowser>("WEBSERVICE", "DestSystemIDsPassword");
