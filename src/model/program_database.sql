@@ -130,7 +130,7 @@ CREATE TABLE WebService (
   AuthPassword          TEXT NOT NULL DEFAULT '',
   UseProxy              BOOLEAN NOT NULL DEFAULT 0,
   ProxyServer           CHAR(128) NOT NULL DEFAULT '',
-  ProxyPort             CHAR(4) NOT NULL DEFAULT '',
+  ProxyPort             CHAR(5) NOT NULL DEFAULT '',
   ProxyUser             CHAR(32) NOT NULL DEFAULT '',
   ProxyPassword         TEXT NOT NULL DEFAULT '',
   ZipData               BOOLEAN NOT NULL DEFAULT 0,

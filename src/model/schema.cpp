@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <regex>
+
+#include "platform/text.h"
+
 namespace tandrel {
 
 extern const std::string_view kPackhouseDatabaseSql;
@@ -60,7 +64,46 @@ std::string SchemaOf(const PlainTable& table) {
                      fmt::arg("order_column", order_column));
 }
 
+// A column that an earlier build declared narrower. Text is stored alike at any width, so only the declaration in the
+// schema changes, and neither the rows nor the indexes have to be written again.
+struct WidenedColumn {
+  std::string_view table;
+  std::string_view column;
+  std::string_view was;
+  std::string_view is;
+};
+
+constexpr WidenedColumn kWidenedColumns[] = {
+    {"WebService", "ProxyPort", "CHAR(4)", "CHAR(5)"},  // a proxy may listen on a port above 9999
+};
+
+void Widen(Database& program, const WidenedColumn& widened) {
+  const auto declared = program.Query("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE",
+                                      widened.table, widened.column);
+  if (declared.empty() || UAT(declared[0].Text("type")) != widened.was) return;
+
+  Transaction transaction(program);
+  const std::string created =
+      program.Query("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE", widened.table)[0]
+          .Text("sql");
+  const std::string was = ReplaceAll(ReplaceAll(widened.was, "(", R"(\()"), ")", R"(\))");
+  const std::regex declaration(fmt::format(R"((\b{}\W*\s+){})", widened.column, was), std::regex::icase);
+  // The one way that SQLite offers to change a declared type in place. Raising the schema's version makes every other
+  // connection read it again.
+  const int64_t version = program.QueryInteger("PRAGMA schema_version");
+  program.Execute("PRAGMA writable_schema = ON");
+  program.Execute("UPDATE sqlite_schema SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                  std::regex_replace(created, declaration, fmt::format("$1{}", widened.is)), widened.table);
+  program.Execute(fmt::format("PRAGMA schema_version = {}", version + 1));
+  program.Execute("PRAGMA writable_schema = OFF");
+  transaction.Commit();
+}
+
 }  // namespace
+
+void WidenColumns(Database& program) {
+  for (const WidenedColumn& widened : kWidenedColumns) Widen(program, widened);
+}
 
 std::string PackhouseSchema() {
   std::string schema(kPackhouseDatabaseSql);

@@ -4,7 +4,9 @@
 #include "model/action_msg.h"
 #include "model/catalogue.h"
 #include "model/logs.h"
+#include "model/schema.h"
 #include "model/secret_columns.h"
+#include "platform/text.h"
 #include "support/test_installation.h"
 
 namespace tandrel {
@@ -70,6 +72,33 @@ TEST(Schema, SettingsOfAnOlderFileTakeTheirDefaults) {
   EXPECT_EQ(settings.ErrorResetTimeout, 120);
   EXPECT_EQ(settings.TandrelSenderRetryPeriod, 1.5);
   EXPECT_EQ(settings.TandrelServerRetryPeriod, 0);
+}
+
+TEST(Schema, FileOfAnEarlierBuildIsGivenTheWiderColumnsWithItsRowsIntact) {
+  TestInstallation world;
+  const std::string file = world.folder / "Earlier.dbc";
+  const std::string earlier = ReplaceAll(kProgramDatabaseSql, "ProxyPort             CHAR(5)", "\"proxyport\" char(4)");
+  ASSERT_NE(earlier, kProgramDatabaseSql);
+  Database::Create(file, earlier, [](Database& database) {
+    Insert(database, WebServiceRow{.WebService = "HO", .ProxyPort = "8080", .ProxyUser = "gate"});
+  });
+  const auto proxy_port = [&] {
+    Database database(file, world.clock);
+    const Table table(database, WebServiceRow::kTable);
+    return table.layout()[table.layout().IndexOf("ProxyPort")].width;
+  };
+  ASSERT_EQ(proxy_port(), 4);
+
+  for (int start = 0; start < 2; ++start) {
+    Database database(file, world.clock);
+    WidenColumns(database);
+  }
+  EXPECT_EQ(proxy_port(), 5);
+  Database database(file, world.clock);
+  Insert(database, WebServiceRow{.WebService = "SITE", .ProxyPort = "10080"});
+  EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
+  const auto rows = Select<WebServiceRow>(database, "ORDER BY WebService");
+  EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");
 }
 
 TEST(Schema, EveryPasswordIsAKnownSecretWithRoomForItsProtectedForm) {
