@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "model/schema.h"
 #include "platform/computer.h"
 #include "platform/text.h"
 #include "shell/error_handlers.h"
@@ -43,6 +44,11 @@ bool Application::Start() {
   if (!ClaimInstance() || !SetComputerName()) return false;
   screens_.Proceed();
   if (!Attempt("CheckVersion", [&] { return CheckVersion(installation_, program(), screens_); })) return false;
+  // Until a later start manages it, the narrower columns of an earlier build only cut what is typed into them.
+  Attempt("WidenColumns", [&] {
+    WidenColumns(program());
+    return true;
+  });
   if (!Login(installation_.licensee.MultiUser)) return false;
   SaveUserName();
   return true;

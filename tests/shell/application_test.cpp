@@ -53,6 +53,16 @@ TEST_F(StartUp, SingleUserInstallationStartsWithoutAQuestion) {
   EXPECT_TRUE(app->installation().debug_mode);
 }
 
+TEST_F(StartUp, DataOfAnEarlierBuildIsGivenTheWiderColumns) {
+  world.program().ExecuteScript(
+      "ALTER TABLE WebService DROP COLUMN ProxyPort;"
+      "ALTER TABLE WebService ADD COLUMN ProxyPort CHAR(4) NOT NULL DEFAULT ''");
+  ASSERT_TRUE(Start());
+  const Cursor declared =
+      world.program().Query("SELECT type FROM pragma_table_info('WebService') WHERE name = 'ProxyPort'");
+  EXPECT_EQ(declared[0][0].AsText(), "CHAR(5)");
+}
+
 TEST_F(StartUp, DamagedDataEndsInAMessage) {
   world.program().Execute("DELETE FROM User");
   EXPECT_FALSE(Start());
