@@ -227,6 +227,20 @@ TEST_F(NetworkForms, EndpointNeedsAllOfWhatIsTickedAndItsPasswordsStayHidden) {
   }
 }
 
+TEST_F(NetworkForms, ProxyPortHoldsFiveDigits) {
+  Screen screen = Open<EndpointForm>();
+  screen.Click("Use Proxy Server:");
+  screen.Type("Proxy Server:", "127.0.0.1");
+  screen.Type("Proxy Port:", "100801");
+  screen.Type("Proxy User:", "gate");
+  screen.Type("Proxy Password:", "pass");
+  screen.Click("Save");
+
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+  EXPECT_EQ(screen.Text("Proxy Port:"), "10080");
+  EXPECT_EQ(world.Rows<WebServiceRow>().at(0).ProxyPort, "10080");
+}
+
 TEST_F(NetworkForms, ZippingIsOnForANewEndpointAndAskedAboutWhenTickedAgain) {
   Screen screen = Open<EndpointForm>();
   screen.Click("New");
