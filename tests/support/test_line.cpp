@@ -77,9 +77,9 @@ bool TestLine::Withdraw() {
   return std::exchange(pending_, std::nullopt).has_value();
 }
 
-std::optional<Mishap> TestLine::TakeMishap() {
+std::optional<Mishap> TestLine::TakeMishap(std::string_view request) {
   const std::scoped_lock lock(mutex_);
-  if (!pending_ || pending_->calls_before-- > 0) return std::nullopt;
+  if (!pending_ || !Contains(request, pending_->in_call) || pending_->calls_before-- > 0) return std::nullopt;
   return std::exchange(pending_, std::nullopt);
 }
 
@@ -105,7 +105,7 @@ bool TestLine::PassCall(RawConnection& caller) {
   const auto request = ReadMessage(caller);
   auto service = request ? Connect(service_port_) : std::nullopt;
   if (!service) return false;
-  const auto mishap = request->body.empty() ? std::nullopt : TakeMishap();
+  const auto mishap = request->body.empty() ? std::nullopt : TakeMishap(request->body);
   const auto is = [&](Mishap::Kind kind) { return mishap && mishap->kind == kind; };
 
   if (is(kRequestDropped)) return false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "support/raw_connection.h"
@@ -25,6 +26,7 @@ struct Mishap {
   int calls_before = 0;        // that go through unharmed
   double part_kept = 0;        // of a body that is cut, below 1
   bool length_mended = false;  // the header gives the length of what is left, so only the body shows the cut
+  std::string in_call;         // when set, only a call whose request holds this text meets it
 };
 
 class TestLine {
@@ -52,7 +54,7 @@ class TestLine {
   void AcceptCallers(std::stop_token stop);
   // False when the caller's connection is to end.
   bool PassCall(RawConnection& caller);
-  std::optional<Mishap> TakeMishap();
+  std::optional<Mishap> TakeMishap(std::string_view request);
 
   RawListener listener_;
   std::atomic<int> service_port_ = 0;
