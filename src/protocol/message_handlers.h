@@ -12,7 +12,7 @@ namespace tandrel {
 void ReceiveRows(ServerCall& call, Database& packhouse);
 void ReceiveDeletes(ServerCall& call, Database& packhouse);
 
-// "TABLELOG" and "MSG": rows of the sender's own database. They are appended, however often they come.
+// "TABLELOG" and "MSG": rows of the sender's own database. They are appended once, however often they come.
 void ReceiveTableLog(ServerCall& call);
 void ReceiveActionMessages(ServerCall& call);
 

@@ -45,9 +45,27 @@ Fields Turned(const ServerCall& call, const ActionMsgRow& message, const Turning
   return fields;
 }
 
-// Stores nothing, and adds to `refusals`, when the message is for a site that we do not know.
+// What we note of a message's arrival: the link that it came over, and its RecordNum at the sender.
+MsgLogRow ArrivalOf(const ServerCall& call, const ActionMsgRow& message) {
+  const ServerSetup& setup = call.setup;
+  return {.Type = std::string(kLogActionMessageIn),
+          .SiteID = setup.site_id,
+          .Source = setup.system_id,
+          .Destination = setup.destination,
+          .RepMsg = message.RecordNum,
+          .StartTime = call.host.clock.Now(),
+          .StopTime = call.host.clock.Now()};
+}
+
+// Stores nothing, and adds to `refusals`, when the message is for a site that we do not know. One that has arrived
+// before was sent again because our answer was lost; it counts as stored, as it did then.
 bool StoreActionMessage(const ServerCall& call, const Table& queue, const Row& row, std::vector<Refusal>& refusals) {
   const auto message = ToRecord<ActionMsgRow>(row, MissingColumn::kLeaveBlank);
+  const MsgLogRow arrival = ArrivalOf(call, message);
+  if (Find<MsgLogRow>(queue.database(), "WHERE Type = ? AND SiteID = ? AND RepMsg = ?", arrival.Type, arrival.SiteID,
+                      arrival.RepMsg)) {
+    return true;
+  }
   const auto* turning = std::ranges::find(kTurnings, Trim(message.MsgSubType), &Turning::sent);
   Fields changes;
   if (turning != std::end(kTurnings)) {
@@ -61,6 +79,7 @@ bool StoreActionMessage(const ServerCall& call, const Table& queue, const Row& r
   Transaction both(queue.database());
   const int64_t record_number = RowCopier(queue, row.layout(), {}, changes).Insert(row);
   queue.Update(record_number, {{"HOMsgNumber", record_number}});
+  Insert(queue.database(), arrival);
   both.Commit();
   return true;
 }
@@ -85,6 +104,11 @@ void AppendRows(ServerCall& call, const Table& table, std::string_view key,
 void ReceiveTableLog(ServerCall& call) {
   const auto turn = call.EnterProgram();
   const OpenTable log(*call.program, TableLogRow::kTable, {"Unable Open Dest TableLog"});
+  // A sender whose answer was lost sends the table log again, under the same link and message number.
+  const int64_t kept =
+      call.program->QueryInteger("SELECT count(*) FROM TableLog WHERE RepMsg = ? AND SiteID = ? AND InOut = ?",
+                                 call.setup.message_number, call.setup.site_id, kLogIn);
+  if (kept > 0) return call.AnswerAsBefore(kept);
   RowCopier copier(log, call.data.layout(), {}, {{"InOut", kLogIn}});
   AppendRows(call, log, "LogNo", [&](const Row& row) {
     copier.Insert(row);

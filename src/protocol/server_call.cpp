@@ -1,5 +1,7 @@
 #include "protocol/server_call.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "protocol/travelling_rows.h"
 
@@ -51,6 +53,11 @@ void ServerCall::ApplyGroup(const Table& table, FailedSide side, const std::func
   }
   for (const auto& [key, fault] : tally.rejected) records.Write("RECORD", key, fault.note);
   group = std::move(tally);
+}
+
+void ServerCall::AnswerAsBefore(int64_t stored) {
+  group = GroupTally{.stored = std::min(stored, std::ssize(data))};
+  repeated = true;
 }
 
 void ServerCall::Fail(Refusal refusal) {

@@ -85,6 +85,9 @@ struct ServerCall {
 
   // Marks the message as failed, and says why in the answer.
   void Fail(Refusal refusal);
+  // For a call that came before and was stored then: it stores nothing more, and answers that `stored` of its rows
+  // are stored.
+  void AnswerAsBefore(int64_t stored);
 
   const ServerHost& host;
   std::optional<Database> program;
@@ -95,6 +98,7 @@ struct ServerCall {
   ReturnRecords records;
   std::optional<std::string> own_answer;  // a handler's answer, in place of the records
   std::optional<GroupTally> group;        // once its rows are on the disk
+  bool repeated = false;                  // so it adds nothing to the logs
   std::vector<Refusal> refusals;
 };
 

@@ -4,7 +4,9 @@ namespace tandrel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Each;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 
 class ReceiveRowsTest : public ReceivingTest {
@@ -185,16 +187,24 @@ TEST_F(ReceiveRowsTest, FailedDeleteIsReportedAndLeavesNoEntry) {
   EXPECT_THAT(Stored("DelTrans", {"RepTransID"}), ElementsAre("2"));
 }
 
-TEST_F(ReceiveRowsTest, TableLogIsAppendedEachTimeAndCompletesTheMessage) {
-  const std::string data = DataXml({{{"LogNo", 40}, {"InOut", "OUT"}, {"RecordsRead", 7}},
-                                    {{"LogNo", 41}, {"InOut", "OUT"}, {"RecordsRead", "seven"}}});
-  Call({{"TYPE", "TABLELOG"}}, data);
-  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, data)),
+TEST_F(ReceiveRowsTest, TableLogIsStoredOnceAndCompletesTheMessage) {
+  const auto table_log = [](int message) {
+    const Fields sent{
+        {"LogNo", 40}, {"RepMsg", message}, {"SiteID", "CS01-TEPU"}, {"InOut", "OUT"}, {"RecordsRead", 7}};
+    return DataXml({sent, Fields(sent).Set("LogNo", 41).Set("RecordsRead", "seven")});
+  };
+  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))),
               ElementsAre("RECORD[41] Bad Save New", "RECPRC 2", "RECSAV 1", "RECBAD 1", "MSGLOG Update Success",
                           "STATUS SUCCESS"));
-  EXPECT_THAT(Own("TableLog", {"LogNo", "InOut", "RecordsRead"}), ElementsAre("1 IN 7", "2 IN 7"));
-  EXPECT_THAT(Own("MsgLog", {"GroupsInProc", "GroupsInOk", "TableLogRecv", "StopTime"}),
-              ElementsAre("2 0 1 2018-06-05T10:00:00"));
+  world.clock.Advance(1min);
+  // The sender did not hear the answer. It is not told again of the row that was rejected, which is not sent again.
+  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))),
+              ElementsAre("RECPRC 2", "RECSAV 1", "RECBAD 0", "MSGLOG Update Success", "STATUS SUCCESS"));
+  Call({{"TYPE", "TABLELOG"}, {"MSGNO", "78"}}, table_log(78));
+
+  EXPECT_THAT(Own("TableLog", {"LogNo", "RepMsg", "InOut", "RecordsRead"}), ElementsAre("1 77 IN 7", "2 78 IN 7"));
+  EXPECT_THAT(Own("MsgLog", {"RepMsg", "GroupsIn", "GroupsInProc", "GroupsInOk", "TableLogRecv", "StopTime"}),
+              ElementsAre("77 1 1 0 1 2018-06-05T10:00:00", "78 1 1 0 1 2018-06-05T10:01:00"));
 }
 
 TEST_F(ReceiveRowsTest, ActionMessageIsTurnedAndRoutedToWhoMustFetchIt) {
@@ -204,9 +214,11 @@ TEST_F(ReceiveRowsTest, ActionMessageIsTurnedAndRoutedToWhoMustFetchIt) {
                                   .TfrInVaroSystemID = "HO01",
                                   .TfrInVaroSystemIDC2 = "HO02"});
   Insert(world.program(), SiteRow{.Site = "AWAY", .QZSystemID = "QZ07", .TfrInVaroSystemID = "HO01"});
-  const auto message = [](const char* subtype, const char* to, bool zil) {
-    return Fields{{"RecordNum", 40}, {"MsgSubType", subtype}, {"MsgTo", to},        {"ZILDB", zil},
-                  {"SiteID", "S"},   {"SystemID", "S"},       {"PCSSuccess", true}, {"ActionStart", "2018-01-01"}};
+  int number = 40;
+  const auto message = [&](const char* subtype, const char* to, bool zil) {
+    return Fields{
+        {"RecordNum", number++}, {"MsgSubType", subtype}, {"MsgTo", to},        {"ZILDB", zil},
+        {"SiteID", "S"},         {"SystemID", "S"},       {"PCSSuccess", true}, {"ActionStart", "2018-01-01"}};
   };
   const std::string data = DataXml({message("REPTFROUT", "OURS", true), message("REPTFROUT", "OURS", false),
                                     message("REPTFROUT", "AWAY", true), message("REPBTOUT", "OURS", true),
@@ -217,11 +229,36 @@ TEST_F(ReceiveRowsTest, ActionMessageIsTurnedAndRoutedToWhoMustFetchIt) {
               ElementsAre("RECPRC 7", "RECSAV 7", "RECBAD 0", "STATUS SUCCESS"));
   EXPECT_THAT(Own("ActionMsg", {"HOMsgNumber", "MsgSubType", "OrgRecordNum", "ReqQZSystem", "SystemID", "SiteID",
                                 "PCSSuccess", "TransSuccess", "RevRepComplete", "ActionStart"}),
-              ElementsAre("1 REPTFRIN 40 QZ01 HO01 HO01-OURS 1 1 1 ", "2 REPTFRIN 40 QZ01 HO02 HO02-OURS 0 0 0 ",
-                          "3 REPTFRIN 40 QZ07 S S 0 0 0 ", "4 REPBTIN 40 QZ01 HO01 HO01-OURS 1 0 1 ",
+              ElementsAre("1 REPTFRIN 40 QZ01 HO01 HO01-OURS 1 1 1 ", "2 REPTFRIN 41 QZ01 HO02 HO02-OURS 0 0 0 ",
+                          "3 REPTFRIN 42 QZ07 S S 0 0 0 ", "4 REPBTIN 43 QZ01 HO01 HO01-OURS 1 0 1 ",
                           "5 REPTFRCFI 0 QZ07 S S 1 0 0 ", "6 REPBTCFI 0 QZ01 HO01 HO01-OURS 1 0 0 ",
                           "7 MDATOUT 0  S S 1 0 0 2018-01-01T00:00:00"));
-  EXPECT_THAT(Own("MsgLog", {"LogNo"}), IsEmpty());
+  EXPECT_THAT(Own("MsgLog", {"Type"}), Each("MSGRCV")) << "arrivals, and no message";
+}
+
+TEST_F(ReceiveRowsTest, ActionMessageThatComesAgainIsStoredOnce) {
+  Insert(world.program(), SiteRow{.Site = "AWAY", .QZSystemID = "QZ07", .TfrInVaroSystemID = "HO01"});
+  const auto transfer = [](int number) {
+    return DataXml({{{"RecordNum", number}, {"MsgSubType", "REPTFROUT"}, {"MsgTo", "AWAY"}, {"Reference", "R1"}}});
+  };
+  struct Case {
+    Setup link;
+    int number;
+    Lines stored;
+  };
+  const Case cases[] = {
+      {{}, 40, {"1 40"}},
+      {{}, 40, {"1 40"}},  // the sender did not hear our answer
+      {{}, 41, {"1 40", "2 41"}},
+      {{{"SITEID", "CS02-HILL"}, {"SYSTEMID", "CS02"}}, 40, {"1 40", "2 41", "3 40"}},
+  };
+  for (const auto& [link, number, stored] : cases) {
+    Setup setup = link;
+    setup.insert({"TYPE", "MSG"});
+    EXPECT_THAT(Records(Call(setup, transfer(number))),
+                ElementsAre("RECPRC 1", "RECSAV 1", "RECBAD 0", "STATUS SUCCESS"));
+    EXPECT_THAT(Own("ActionMsg", {"RecordNum", "OrgRecordNum"}), ElementsAreArray(stored));
+  }
 }
 
 TEST_F(ReceiveRowsTest, ActionMessageForAnUnknownSiteFails) {
