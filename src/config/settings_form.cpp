@@ -83,10 +83,15 @@ void SettingsForm::GuardPage(int page) {
 }
 
 bool SettingsForm::AskAccessCode(std::string_view column, std::string_view title, std::string_view prompt) {
-  const auto reply = Confirm(desktop(), title, prompt);
-  // A code that was stored empty, as from a row edited in the table browser, would let every empty reply in.
+  // A code that was stored empty, as from a row edited in the table browser, would let every empty reply in. Nothing
+  // opens then, and the operator is told why rather than left to try codes.
   const std::string stored = data().Text(column);
-  return reply && !Trim(stored).empty() && PasswordMatches(stored, *reply);
+  if (Trim(stored).empty()) {
+    person().Msg("No access code is set for this, so it stays closed.", MB_EXCL, MB_NOTE);
+    return false;
+  }
+  const auto reply = Confirm(desktop(), title, prompt);
+  return reply && PasswordMatches(stored, *reply);
 }
 
 void SettingsForm::ConfigureSystem() {

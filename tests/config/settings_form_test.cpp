@@ -16,6 +16,7 @@ using testing::IsEmpty;
 using testing::StartsWith;
 
 constexpr char kSetupPage[] = "Tan Drel & Auto Apply Setup";
+constexpr char kNoCode[] = "No access code is set for this, so it stays closed.";
 
 class SettingsScreen : public ScreenTest {
  protected:
@@ -146,14 +147,17 @@ TEST_F(SettingsScreen, ManualModeNeedsItsCodeAndASaveThatWorks) {
   EXPECT_EQ(Stored().TandrelCompID, "100");
 }
 
-TEST_F(SettingsScreen, CodeStoredEmptyLetsNoReplyIn) {
-  world.program().Execute("UPDATE System SET SystemConfigAccessCode = '', ManPltTfrAccessCode = ''");
+TEST_F(SettingsScreen, CodeStoredEmptyOpensNothingAndSaysSo) {
+  world.program().Execute("UPDATE System SET SystemConfigAccessCode = '', ManPltTfrAccessCode = '   '");
   Screen screen = OpenOn("System");
-  for (const char* reply : {"", "   "}) {
-    EXPECT_EQ(OpenedBy(screen, reply), "") << '"' << reply << '"';
-    SwitchManualMode(screen, reply);
+  std::string asked;
+  for (const char* button : {"System configuration", "Manual Pallet Transfer Mode"}) {
+    const NextDialog none([&](Screen& dialog) { asked += dialog.Title(); }, NextDialog::Opening::kPossible);
+    world.person.answers = {IDYES};
+    screen.Click(button);
   }
-  EXPECT_THAT(TakeMessages(), IsEmpty());
+  EXPECT_EQ(asked, "");
+  EXPECT_THAT(TakeMessages(), ElementsAre(kNoCode, kNoCode));
   EXPECT_FALSE(Stored().ManPltTfrMode);
   EXPECT_TRUE(screen.Shows("Off"));
 }
