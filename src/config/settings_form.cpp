@@ -83,8 +83,8 @@ void SettingsForm::GuardPage(int page) {
 }
 
 bool SettingsForm::AskAccessCode(std::string_view column, std::string_view title, std::string_view prompt) {
-  // A code that was stored empty, as from a row edited in the table browser, would let every empty reply in. Nothing
-  // opens then, and the operator is told why rather than left to try codes.
+  // A code that was stored empty, as an earlier version's data or another program may leave it, would let every empty
+  // reply in. Nothing opens then, and the operator is told why rather than left to try codes.
   const std::string stored = data().Text(column);
   if (Trim(stored).empty()) {
     person().Msg("No access code is set for this, so it stays closed.", MB_EXCL, MB_NOTE);

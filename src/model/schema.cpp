@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace tandrel {
@@ -77,6 +78,26 @@ constexpr WidenedColumn kWidenedColumns[] = {
     {"WebService", "ProxyPort", "CHAR(4)", "CHAR(5)"},  // a proxy may listen on a port above 9999
 };
 
+// The one way that SQLite offers to change a declared type in place. The schema is writable only within this scope,
+// whatever fails meanwhile, for the desktop keeps its connection open for as long as it runs.
+class WritableSchema {
+ public:
+  explicit WritableSchema(Database& database) : database_(database) {
+    database_.Execute("PRAGMA writable_schema = ON");
+  }
+  ~WritableSchema() {
+    try {
+      database_.Execute("PRAGMA writable_schema = OFF");
+    } catch (const Error&) {  // it writes nothing, and so has nothing to fail on
+    }
+  }
+  WritableSchema(const WritableSchema&) = delete;
+  WritableSchema& operator=(const WritableSchema&) = delete;
+
+ private:
+  Database& database_;
+};
+
 void Widen(Database& program, const WidenedColumn& widened) {
   const auto declared = program.Query("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE",
                                       widened.table, widened.column);
@@ -88,14 +109,19 @@ void Widen(Database& program, const WidenedColumn& widened) {
           .Text("sql");
   const std::string was = ReplaceAll(ReplaceAll(widened.was, "(", R"(\()"), ")", R"(\))");
   const std::regex declaration(fmt::format(R"((\b{}\W*\s+){})", widened.column, was), std::regex::icase);
-  // The one way that SQLite offers to change a declared type in place. Raising the schema's version makes every other
-  // connection read it again.
+  const std::string widened_sql = std::regex_replace(created, declaration, fmt::format("$1{}", widened.is));
+  if (widened_sql == created) {
+    throw Error(ErrorNumber::kThrownText,
+                fmt::format("The declaration of {}.{} is not one that can be widened.", widened.table, widened.column));
+  }
+  // Raising the schema's version makes every other connection read it again.
   const int64_t version = program.QueryInteger("PRAGMA schema_version");
-  program.Execute("PRAGMA writable_schema = ON");
-  program.Execute("UPDATE sqlite_schema SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                  std::regex_replace(created, declaration, fmt::format("$1{}", widened.is)), widened.table);
-  program.Execute(fmt::format("PRAGMA schema_version = {}", version + 1));
-  program.Execute("PRAGMA writable_schema = OFF");
+  {
+    const WritableSchema writable(program);
+    program.Execute("UPDATE sqlite_schema SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE", widened_sql,
+                    widened.table);
+    program.Execute(fmt::format("PRAGMA schema_version = {}", version + 1));
+  }
   transaction.Commit();
 }
 

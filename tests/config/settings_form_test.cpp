@@ -39,22 +39,6 @@ class SettingsScreen : public ScreenTest {
     });
     screen.Click("System configuration");
   }
-  // The title of the dialog that the reply opens, if it opens one.
-  static std::string OpenedBy(Screen& screen, std::string_view reply) {
-    std::string opened;
-    std::optional<NextDialog> configuration;
-    const NextDialog code([&](Screen& dialog) {
-      Reply(dialog, "System Configure Password", reply);
-      configuration.emplace(
-          [&](Screen& shown) {
-            opened = shown.Title();
-            shown.Click("Cancel");
-          },
-          NextDialog::Opening::kPossible);
-    });
-    screen.Click("System configuration");
-    return opened;
-  }
   void SwitchManualMode(Screen& screen, std::string_view code) {
     const NextDialog asked([&](Screen& dialog) { Reply(dialog, "Enter Manual Plt Tfr Mode password", code); });
     world.person.answers = {IDYES};
