@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "model/action_msg.h"
 #include "outbound/refusal.h"
 #include "protocol/receive_rules.h"
+#include "replication/error_recording.h"
 
 namespace tandrel {
 namespace {
@@ -70,7 +70,7 @@ Cursor Slice(const Cursor& rows, size_t begin, size_t end) {
 // The note leaves room for the longest table name and key within an action message's fifty characters.
 Rowids LeaveTooLarge(Message& message, std::string_view table, GroupKind kind, const Row& row, TableLogRow& log) {
   log.Note = fmt::format("Too Large {} {}", table, row.Text(KeyOf(table, kind)));
-  AddErrorMessage(message.replication.program, kMsgTypeError, log.Note, message.context, message.replication.Now());
+  RecordRowError(message.replication, log.Note, message.context);
   return {row.rowid()};
 }
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "model/action_msg.h"
+
 namespace tandrel {
 namespace {
 
@@ -63,6 +65,10 @@ void RecordPollError(Replication& replication, const Outcome& outcome) {
 
 void RecordConfirmationError(Replication& replication, const Outcome& outcome) {
   Write(replication, Describe(outcome, {"CONFIRM ", "CONFIRM ERROR", "Err 07: ", "Err 08: "}), {});
+}
+
+void RecordRowError(Replication& replication, std::string_view note, const ErrorContext& context) {
+  Write(replication, {.MsgSubType = std::string(kMsgTypeError), .Note = std::string(note)}, context);
 }
 
 }  // namespace tandrel

@@ -25,5 +25,7 @@ void RecordTransferError(Replication& replication, const Outcome& outcome, const
                          std::string_view error_prefix);
 void RecordPollError(Replication& replication, const Outcome& outcome);
 void RecordConfirmationError(Replication& replication, const Outcome& outcome);
+// For a row that is left waiting while the rest of its table goes on.
+void RecordRowError(Replication& replication, std::string_view note, const ErrorContext& context);
 
 }  // namespace tandrel

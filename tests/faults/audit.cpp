@@ -84,6 +84,11 @@ void AuditTooLarge(Business& business, Place& place, const std::vector<std::stri
     if (business.head_office.Count(kTooLargeTable, "WHERE RepTransID = ?", key) != 0) {
       findings.wrong.push_back(fmt::format("{} {} is too large to send but has arrived", kTooLargeTable, key));
     }
+    // The row must have been read and passed over, not merely never tried.
+    const std::string note = fmt::format("Too Large {} {}", kTooLargeTable, key);
+    if (!Find<ActionMsgRow>(place.world.program(), "WHERE MsgSubType = ? AND Note = ?", kMsgTypeError, note)) {
+      findings.wrong.push_back(fmt::format("{} {} is too large to send but nobody was told", kTooLargeTable, key));
+    }
   }
 }
 
