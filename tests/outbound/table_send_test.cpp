@@ -2,6 +2,7 @@
 
 #include "outbound/sending_site.h"
 #include "replication/error_recording.h"
+#include "support/test_web_service.h"
 
 namespace tandrel {
 namespace {
@@ -145,24 +146,34 @@ TEST(TableSend, DeletesGoInGroupsAndAFailedOneStaysWaiting) {
             std::tuple(2, 4, 3, 1));
 }
 
+// Each part comes close to the limit, which the web service checks as the sender does.
 TEST(TableSend, GroupsTooLargeForOneCallGoInSeveral) {
-  SendingSite sender;
-  const std::string photo(kMaxXmlBytes * 2 / 5, 'x');
-  for (const auto* table : {"PCS", "DelTrans"})
-    sender.site.database().ExecuteScript(fmt::format("ALTER TABLE {} ADD Photo TEXT", table));
-  sender.AddPallets(3, {{"Photo", photo}});
-  sender.Visit();
-  EXPECT_EQ(sender.head_office.Count("PCS"), 3);
-  EXPECT_EQ(sender.site.CountWaiting("PCS"), 0);
-  EXPECT_EQ(std::tuple(sender.LastLogOf("PCS").GroupsSend, sender.LastLogOf("PCS").GroupsAllOk), std::tuple(2, 1));
+  for (const bool by_web : {false, true}) {
+    SendingSite sender;
+    TestInstallation remote("QZHO");
+    TestPackhouse& head_office = by_web ? remote.AddPackhouse("HO01") : sender.head_office;
+    const TestWebService service(remote);
+    if (by_web) {
+      sender.TheLink().route.method = SendMethod::kWebService;
+      sender.TheLink().route.endpoint = service.Endpoint();
+    }
+    const std::string photo(kMaxXmlBytes * 2 / 5, 'x');
+    for (const auto* table : {"PCS", "DelTrans"})
+      sender.site.database().ExecuteScript(fmt::format("ALTER TABLE {} ADD Photo TEXT", table));
+    sender.AddPallets(3, {{"Photo", photo}});
+    sender.Visit();
+    EXPECT_EQ(head_office.Count("PCS"), 3) << by_web;
+    EXPECT_EQ(sender.site.CountWaiting("PCS"), 0);
+    EXPECT_EQ(std::tuple(sender.LastLogOf("PCS").GroupsSend, sender.LastLogOf("PCS").GroupsAllOk), std::tuple(2, 1));
 
-  for (const Row& row : sender.site.Rows("PCS")) sender.site.Delete("PCS", row);
-  sender.site.database().Execute("UPDATE DelTrans SET Photo = ?", photo);
-  sender.Visit();
-  EXPECT_EQ(sender.head_office.Count("PCS"), 0);
-  EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 0);
-  EXPECT_EQ(sender.LastLogOf("PCS").GroupsSend, 2);
-  EXPECT_THAT(sender.Errors(), testing::IsEmpty());
+    for (const Row& row : sender.site.Rows("PCS")) sender.site.Delete("PCS", row);
+    sender.site.database().Execute("UPDATE DelTrans SET Photo = ?", photo);
+    sender.Visit();
+    EXPECT_EQ(head_office.Count("PCS"), 0);
+    EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 0);
+    EXPECT_EQ(sender.LastLogOf("PCS").GroupsSend, 2);
+    EXPECT_THAT(sender.Errors(), testing::IsEmpty());
+  }
 }
 
 TEST(TableSend, DeleteSparesARowThatWasMadeAnew) {
