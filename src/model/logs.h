@@ -15,8 +15,8 @@ inline constexpr std::string_view kLogSiteSend = "QZPOUT";
 inline constexpr std::string_view kLogForcedSend = "CSTOUT";
 inline constexpr std::string_view kLogReceived = "QZPIN";
 inline constexpr std::string_view kLogHeartbeat = "HRTBT";
-// An action message taken in, which has no TableLog rows. Its RepMsg is the message's RecordNum at the sender, so
-// that the message is known when it comes again.
+// An action message taken in, which has no TableLog rows. Its RepMsg is the message's RecordNum at the sender and its
+// StartTime the time the sender made it, so that the message is known when it comes again.
 inline constexpr std::string_view kLogActionMessageIn = "MSGRCV";
 
 // Values of TableLog.InOut.

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "model/action_msg.h"
@@ -45,7 +47,7 @@ Fields Turned(const ServerCall& call, const ActionMsgRow& message, const Turning
   return fields;
 }
 
-// What we note of a message's arrival: the link that it came over, and its RecordNum at the sender.
+// What we note of a message's arrival: the link that it came over, and its RecordNum and time of making at the sender.
 MsgLogRow ArrivalOf(const ServerCall& call, const ActionMsgRow& message) {
   const ServerSetup& setup = call.setup;
   return {.Type = std::string(kLogActionMessageIn),
@@ -53,17 +55,18 @@ MsgLogRow ArrivalOf(const ServerCall& call, const ActionMsgRow& message) {
           .Source = setup.system_id,
           .Destination = setup.destination,
           .RepMsg = message.RecordNum,
-          .StartTime = call.host.clock.Now(),
+          .StartTime = message.Created,
           .StopTime = call.host.clock.Now()};
 }
 
 // Stores nothing, and adds to `refusals`, when the message is for a site that we do not know. One that has arrived
-// before was sent again because our answer was lost; it counts as stored, as it did then.
+// before was sent again because our answer was lost; it counts as stored, as it did then. A sender put back to a
+// backup gives its numbers out again, but not with the same times.
 bool StoreActionMessage(const ServerCall& call, const Table& queue, const Row& row, std::vector<Refusal>& refusals) {
   const auto message = ToRecord<ActionMsgRow>(row, MissingColumn::kLeaveBlank);
   const MsgLogRow arrival = ArrivalOf(call, message);
-  if (Find<MsgLogRow>(queue.database(), "WHERE Type = ? AND SiteID = ? AND RepMsg = ?", arrival.Type, arrival.SiteID,
-                      arrival.RepMsg)) {
+  if (Find<MsgLogRow>(queue.database(), "WHERE Type = ? AND SiteID = ? AND RepMsg = ? AND StartTime = ?", arrival.Type,
+                      arrival.SiteID, arrival.RepMsg, arrival.StartTime)) {
     return true;
   }
   const auto* turning = std::ranges::find(kTurnings, Trim(message.MsgSubType), &Turning::sent);
@@ -99,16 +102,26 @@ void AppendRows(ServerCall& call, const Table& table, std::string_view key,
   });
 }
 
+// A sender whose answer was lost sends the table log again: the same link, message number and rows. A sender put back
+// to a backup gives its numbers out again, but its tables were then sent at other times. Returns the rows kept of it.
+int64_t KeptBefore(ServerCall& call) {
+  if (call.data.empty()) return 0;
+  const auto first = ToRecord<TableLogRow>(call.data[0], MissingColumn::kLeaveBlank);
+  constexpr std::string_view kOfTheMessage = "FROM TableLog WHERE RepMsg = ? AND SiteID = ? AND InOut = ?";
+  const auto count = [&](std::string_view condition, auto... more) {
+    return call.program->QueryInteger(fmt::format("SELECT count(*) {}{}", kOfTheMessage, condition),
+                                      call.setup.message_number, call.setup.site_id, kLogIn, more...);
+  };
+  if (count(" AND RepTable = ? AND StartTime = ?", first.RepTable, first.StartTime) == 0) return 0;
+  return count("");
+}
+
 }  // namespace
 
 void ReceiveTableLog(ServerCall& call) {
   const auto turn = call.EnterProgram();
   const OpenTable log(*call.program, TableLogRow::kTable, {"Unable Open Dest TableLog"});
-  // A sender whose answer was lost sends the table log again, under the same link and message number.
-  const int64_t kept =
-      call.program->QueryInteger("SELECT count(*) FROM TableLog WHERE RepMsg = ? AND SiteID = ? AND InOut = ?",
-                                 call.setup.message_number, call.setup.site_id, kLogIn);
-  if (kept > 0) return call.AnswerAsBefore(kept);
+  if (const int64_t kept = KeptBefore(call); kept > 0) return call.AnswerAsBefore(kept);
   RowCopier copier(log, call.data.layout(), {}, {{"InOut", kLogIn}});
   AppendRows(call, log, "LogNo", [&](const Row& row) {
     copier.Insert(row);

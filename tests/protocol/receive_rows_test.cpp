@@ -188,9 +188,9 @@ TEST_F(ReceiveRowsTest, FailedDeleteIsReportedAndLeavesNoEntry) {
 }
 
 TEST_F(ReceiveRowsTest, TableLogIsStoredOnceAndCompletesTheMessage) {
-  const auto table_log = [](int message) {
-    const Fields sent{
-        {"LogNo", 40}, {"RepMsg", message}, {"SiteID", "CS01-TEPU"}, {"InOut", "OUT"}, {"RecordsRead", 7}};
+  const auto table_log = [](int message, std::string_view sent_at = "2018-06-05T09:00:00") {
+    const Fields sent{{"LogNo", 40},       {"RepMsg", message}, {"SiteID", "CS01-TEPU"}, {"InOut", "OUT"},
+                      {"RepTable", "PCS"}, {"RecordsRead", 7},  {"StartTime", sent_at}};
     return DataXml({sent, Fields(sent).Set("LogNo", 41).Set("RecordsRead", "seven")});
   };
   EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))),
@@ -201,10 +201,13 @@ TEST_F(ReceiveRowsTest, TableLogIsStoredOnceAndCompletesTheMessage) {
   EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))),
               ElementsAre("RECPRC 2", "RECSAV 1", "RECBAD 0", "MSGLOG Update Success", "STATUS SUCCESS"));
   Call({{"TYPE", "TABLELOG"}, {"MSGNO", "78"}}, table_log(78));
+  // A sender put back to a backup gives the number out again, for tables that it sent at other times.
+  Call({{"TYPE", "TABLELOG"}}, table_log(77, "2018-06-05T11:00:00"));
 
-  EXPECT_THAT(Own("TableLog", {"LogNo", "RepMsg", "InOut", "RecordsRead"}), ElementsAre("1 77 IN 7", "2 78 IN 7"));
+  EXPECT_THAT(Own("TableLog", {"LogNo", "RepMsg", "InOut", "RecordsRead"}),
+              ElementsAre("1 77 IN 7", "2 78 IN 7", "3 77 IN 7"));
   EXPECT_THAT(Own("MsgLog", {"RepMsg", "GroupsIn", "GroupsInProc", "GroupsInOk", "TableLogRecv", "StopTime"}),
-              ElementsAre("77 1 1 0 1 2018-06-05T10:00:00", "78 1 1 0 1 2018-06-05T10:01:00"));
+              ElementsAre("77 2 2 0 1 2018-06-05T10:01:00", "78 1 1 0 1 2018-06-05T10:01:00"));
 }
 
 TEST_F(ReceiveRowsTest, ActionMessageIsTurnedAndRoutedToWhoMustFetchIt) {
@@ -238,24 +241,32 @@ TEST_F(ReceiveRowsTest, ActionMessageIsTurnedAndRoutedToWhoMustFetchIt) {
 
 TEST_F(ReceiveRowsTest, ActionMessageThatComesAgainIsStoredOnce) {
   Insert(world.program(), SiteRow{.Site = "AWAY", .QZSystemID = "QZ07", .TfrInVaroSystemID = "HO01"});
-  const auto transfer = [](int number) {
-    return DataXml({{{"RecordNum", number}, {"MsgSubType", "REPTFROUT"}, {"MsgTo", "AWAY"}, {"Reference", "R1"}}});
+  const auto transfer = [](int number, std::string_view made) {
+    return DataXml({{{"RecordNum", number},
+                     {"MsgSubType", "REPTFROUT"},
+                     {"MsgTo", "AWAY"},
+                     {"Reference", "R1"},
+                     {"Created", made}}});
   };
   struct Case {
     Setup link;
     int number;
+    std::string_view made;
     Lines stored;
   };
+  constexpr std::string_view kMade = "2018-06-05T09:00:00";
   const Case cases[] = {
-      {{}, 40, {"1 40"}},
-      {{}, 40, {"1 40"}},  // the sender did not hear our answer
-      {{}, 41, {"1 40", "2 41"}},
-      {{{"SITEID", "CS02-HILL"}, {"SYSTEMID", "CS02"}}, 40, {"1 40", "2 41", "3 40"}},
+      {{}, 40, kMade, {"1 40"}},
+      {{}, 40, kMade, {"1 40"}},  // the sender did not hear our answer
+      {{}, 41, kMade, {"1 40", "2 41"}},
+      {{{"SITEID", "CS02-HILL"}, {"SYSTEMID", "CS02"}}, 40, kMade, {"1 40", "2 41", "3 40"}},
+      // a sender put back to a backup gives the number out again, to a message made later
+      {{}, 40, "2018-06-05T11:00:00", {"1 40", "2 41", "3 40", "4 40"}},
   };
-  for (const auto& [link, number, stored] : cases) {
+  for (const auto& [link, number, made, stored] : cases) {
     Setup setup = link;
     setup.insert({"TYPE", "MSG"});
-    EXPECT_THAT(Records(Call(setup, transfer(number))),
+    EXPECT_THAT(Records(Call(setup, transfer(number, made))),
                 ElementsAre("RECPRC 1", "RECSAV 1", "RECBAD 0", "STATUS SUCCESS"));
     EXPECT_THAT(Own("ActionMsg", {"RecordNum", "OrgRecordNum"}), ElementsAreArray(stored));
   }
