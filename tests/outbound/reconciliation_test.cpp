@@ -27,11 +27,6 @@ struct Reconciling : SendingSite {
     TheLink().ReconNow = true;
   }
 
-  void GoThrough(const TestWebService& service) {
-    TheLink().route.method = SendMethod::kWebService;
-    TheLink().route.endpoint = service.Endpoint();
-  }
-
   // Each as "material: site's quantity, head office's".
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;

@@ -1,4 +1,4 @@
-// A site with a LAN link to its head office, for the tests of what it sends.
+// A site with a LAN link to its head office, or one through a web service, for the tests of what it sends.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -9,6 +9,7 @@
 #include "protocol/local_client.h"
 #include "replication/tasks.h"
 #include "support/test_installation.h"
+#include "support/test_web_service.h"
 
 namespace tandrel {
 
@@ -67,6 +68,11 @@ struct SendingSite {
                             .RepPackInvty = true})) {}
 
   Link& TheLink() { return replication.links.front(); }
+  // From now on the link reaches its head office through that service.
+  void GoThrough(const TestWebService& service) {
+    TheLink().route.method = SendMethod::kWebService;
+    TheLink().route.endpoint = service.Endpoint();
+  }
 
   // Serves every link now.
   void Visit() {

@@ -2,7 +2,6 @@
 
 #include "outbound/sending_site.h"
 #include "replication/error_recording.h"
-#include "support/test_web_service.h"
 
 namespace tandrel {
 namespace {
@@ -153,10 +152,7 @@ TEST(TableSend, GroupsTooLargeForOneCallGoInSeveral) {
     TestInstallation remote("QZHO");
     TestPackhouse& head_office = by_web ? remote.AddPackhouse("HO01") : sender.head_office;
     const TestWebService service(remote);
-    if (by_web) {
-      sender.TheLink().route.method = SendMethod::kWebService;
-      sender.TheLink().route.endpoint = service.Endpoint();
-    }
+    if (by_web) sender.GoThrough(service);
     const std::string photo(kMaxXmlBytes * 2 / 5, 'x');
     for (const auto* table : {"PCS", "DelTrans"})
       sender.site.database().ExecuteScript(fmt::format("ALTER TABLE {} ADD Photo TEXT", table));
