@@ -5,64 +5,75 @@
 namespace tandrel {
 namespace {
 
-// The plus signs on TransNo and Bin keep SQLite from starting its search there instead of behind the previous group.
+// The plus signs keep SQLite from starting its search here instead of behind the previous group.
+constexpr std::string_view kNumbered = "+TransNo > 0";
+constexpr std::string_view kHasBinNumber = "+Bin > ''";
+
 constexpr DeleteRule kCoolstoreDeletes{SiteType::kCoolstore, "Site = :site"};
 constexpr DeleteRule kPackhouseDeletes{SiteType::kPackhouse, "Packhouse = :site"};
 
 const SendRule kSendRules[] = {
     {.tables = {"PCS", "CSREF"},
-     .rows = "Site = :site AND DontReplicate IS NOT TRUE AND +TransNo > 0",
+     .rows = "Site = :site AND DontReplicate IS NOT TRUE",
+     .sent_if = kNumbered,
      .keeps_ties = true,
      .deletes = kCoolstoreDeletes},
     {.tables = {"TRANS"},
-     .rows = "Site = :site AND DontReplicate IS NOT TRUE AND (:cma OR RecordType IS NOT 'CMA') AND +TransNo > 0",
+     .rows = "Site = :site AND DontReplicate IS NOT TRUE AND (:cma OR RecordType IS NOT 'CMA')",
+     .sent_if = kNumbered,
      .keeps_ties = true,
      .deletes = kCoolstoreDeletes},
     {.tables = {"NFREF", "LOCTRANS"},
-     .rows = "Site = :site AND +TransNo > 0",
+     .rows = "Site = :site",
+     .sent_if = kNumbered,
      .keeps_ties = true,
      .deletes = kCoolstoreDeletes},
-    {.tables = {"WHARFRETURNS", "PRECLEARANCE"}, .rows = "Site = :site AND +TransNo > 0"},
+    {.tables = {"WHARFRETURNS", "PRECLEARANCE"}, .sent_if = "Site = :site AND +TransNo > 0"},
     {.tables = {"PSRSTATUS", "PSRHOLDS"},
-     .rows = "rtrim(substr(RepTransID, 1, 4)) = :system AND +TransNo > 0",
+     .rows = "rtrim(substr(RepTransID, 1, 4)) = :system",
+     .sent_if = kNumbered,
      .keeps_ties = true},
 
     {.tables = {"PACKRUN", "PACKRUNEST"},
-     .rows = "Packhouse = :site AND DontReplicate IS NOT TRUE AND +TransNo > 0",
+     .rows = "Packhouse = :site AND DontReplicate IS NOT TRUE",
+     .sent_if = kNumbered,
      .keeps_ties = true,
      .deletes = kPackhouseDeletes},
     {.tables = {"PACKRUNQTY"},
-     .rows = "Packrun IN (SELECT Packrun FROM PACKRUN WHERE Packhouse = :site AND DontReplicate IS NOT TRUE) AND "
-             "+TransNo > 0",
+     .rows = "Packrun IN (SELECT Packrun FROM PACKRUN WHERE Packhouse = :site AND DontReplicate IS NOT TRUE)",
+     .sent_if = kNumbered,
      .keeps_ties = true,
      .join = {"PACKRUN", "srcPackRuns"},
      .deletes = DeleteRule{SiteType::kPackhouse, "Packhouse = :site", "PACKRUNQTYEST"}},
     {.tables = {"PACKRUNQTYEST"},
-     .rows = "Packrun IN (SELECT Packrun FROM PACKRUNEST WHERE Packhouse = :site AND DontReplicate IS NOT TRUE) AND "
-             "+TransNo > 0",
+     .rows = "Packrun IN (SELECT Packrun FROM PACKRUNEST WHERE Packhouse = :site AND DontReplicate IS NOT TRUE)",
+     .sent_if = kNumbered,
      .keeps_ties = true,
      .join = {"PACKRUNEST", "srcPackRuns"},
      .deletes = DeleteRule{SiteType::kPackhouse, "Packhouse = :site", "PACKRUNQTY"}},
     {.tables = {"REJANAL"},
-     .rows = "Packhouse = :site AND +TransNo > 0",
+     .rows = "Packhouse = :site",
+     .sent_if = kNumbered,
      .keeps_ties = true,
      .deletes = kPackhouseDeletes},
 
     {.tables = {"BINS"},
-     .rows = "BinPH = :site AND DontReplicate IS NOT TRUE AND RepTransID <> '' AND ifnull(NSSType, '') = '' AND "
-             "+Bin > ''",
+     .rows = "BinPH = :site AND DontReplicate IS NOT TRUE AND RepTransID <> '' AND ifnull(NSSType, '') = ''",
+     .sent_if = kHasBinNumber,
      .order = "Bin",
      .keeps_ties = true,
      .deletes = kPackhouseDeletes},
     {.tables = {"BINSNSS"},
-     .rows = "BinPH = :site AND DontReplicate IS NOT TRUE AND RepTransID <> '' AND NSSType <> '' AND +Bin > ''",
+     .rows = "BinPH = :site AND DontReplicate IS NOT TRUE AND RepTransID <> '' AND NSSType <> ''",
+     .sent_if = kHasBinNumber,
      .order = "Bin",
      .keeps_ties = true,
      .deletes = kPackhouseDeletes},
-    {.tables = {"BININVTRANS"}, .rows = "RepTransID <> '' AND +TransNo > 0", .keeps_ties = true},
-    {.tables = {"INVSTOCK", "INVTRANS", "INVORDER"}, .rows = "Packhouse = :site AND +TransNo > 0"},
+    {.tables = {"BININVTRANS"}, .rows = "RepTransID <> ''", .sent_if = kNumbered, .keeps_ties = true},
+    {.tables = {"INVSTOCK", "INVTRANS", "INVORDER"}, .rows = "Packhouse = :site", .sent_if = kNumbered},
     {.tables = {"INVORDLINE"},
-     .rows = "OrderID IN (SELECT OrderID FROM INVORDER WHERE Packhouse = :site) AND +TransNo > 0",
+     .rows = "OrderID IN (SELECT OrderID FROM INVORDER WHERE Packhouse = :site)",
+     .sent_if = kNumbered,
      .join = {"INVORDER", "srcInvOrder"}},
 
     {.tables = {"PRUNMASTER", "LOPTRANS", "ALLOCTRANS", "YARDSITESMY", "PRUNGROUPSTAT", "QMTRANS"}},
@@ -80,7 +91,7 @@ const SendRule kSendRules[] = {
 
     {.tables = {"PHSHIFTGRD", "SHIFTANALYSIS", "SHIFTDATA", "SHIFTBREAK", "SHIFTDOWNREASON", "SHIFTMGR", "SHIFTSTAFF",
                 "SHIFTSMY"},
-     .rows = "FALSE",
+     .sent_if = "FALSE",
      .order = "rowid"},
 };
 

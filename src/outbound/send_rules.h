@@ -30,7 +30,8 @@ struct Join {
 // For the site visit.
 struct SendRule {
   std::vector<std::string_view> tables;  // none for the rule of every other table
-  std::string_view rows = "TRUE";        // the rows that go, of which one makes the table ready
+  std::string_view rows = "TRUE";        // the link's rows
+  std::string_view sent_if = "TRUE";     // what they must also meet to go; one that meets both makes the table ready
   // What a row must also meet when its group is read. A header that still waits makes its own table ready, and goes
   // before the row in the same message, so readiness does not ask this.
   std::string_view header_gone = "TRUE";

@@ -47,7 +47,7 @@ Condition HasKey(const Layout& layout, std::string_view key) {
 }
 
 Selection LinkRows(const SendRule& rule, const SitesRow& link) {
-  return {.condition = Bind(rule.rows, NamesOf(link)),
+  return {.condition = Bind(rule.rows, NamesOf(link)).And(Bind(rule.sent_if, NamesOf(link))),
           .below_zero_waits = rule.IsGeneric(),
           .order = rule.order,
           .keeps_ties = rule.keeps_ties};
