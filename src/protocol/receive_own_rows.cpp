@@ -1,5 +1,3 @@
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "model/action_msg.h"
@@ -107,13 +105,15 @@ void AppendRows(ServerCall& call, const Table& table, std::string_view key,
 int64_t KeptBefore(ServerCall& call) {
   if (call.data.empty()) return 0;
   const auto first = ToRecord<TableLogRow>(call.data[0], MissingColumn::kLeaveBlank);
-  constexpr std::string_view kOfTheMessage = "FROM TableLog WHERE RepMsg = ? AND SiteID = ? AND InOut = ?";
-  const auto count = [&](std::string_view condition, auto... more) {
-    return call.program->QueryInteger(fmt::format("SELECT count(*) {}{}", kOfTheMessage, condition),
-                                      call.setup.message_number, call.setup.site_id, kLogIn, more...);
-  };
-  if (count(" AND RepTable = ? AND StartTime = ?", first.RepTable, first.StartTime) == 0) return 0;
-  return count("");
+  const ServerSetup& setup = call.setup;
+  const bool came =
+      Find<TableLogRow>(*call.program,
+                        "WHERE RepMsg = ? AND SiteID = ? AND InOut = ? AND RepTable = ? AND StartTime = ?",
+                        setup.message_number, setup.site_id, kLogIn, first.RepTable, first.StartTime)
+          .has_value();
+  if (!came) return 0;
+  return call.program->QueryInteger("SELECT count(*) FROM TableLog WHERE RepMsg = ? AND SiteID = ? AND InOut = ?",
+                                    setup.message_number, setup.site_id, kLogIn);
 }
 
 }  // namespace
