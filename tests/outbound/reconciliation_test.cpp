@@ -1,5 +1,4 @@
 #include "outbound/sending_site.h"
-#include "support/test_web_service.h"
 
 namespace tandrel {
 namespace {
@@ -42,10 +41,8 @@ struct Reconciling : SendingSite {
 TEST(Reconciliation, BothSidesQuantitiesEndUpAtTheSite) {
   for (const bool by_web : {false, true}) {
     Reconciling sender;
-    TestInstallation remote("QZHO");
-    TestPackhouse& head_office = by_web ? remote.AddPackhouse("HO01") : sender.head_office;
-    const TestWebService service(remote);
-    if (by_web) sender.GoThrough(service);
+    HeadOfficeOf reached(sender, by_web);
+    TestPackhouse& head_office = reached.packhouse;
     AddStock(head_office, "BOTH", 40);
     AddStock(head_office, "THERE", 7);
     sender.AddJob(kReconByMaterial);
@@ -60,10 +57,8 @@ TEST(Reconciliation, BothSidesQuantitiesEndUpAtTheSite) {
 
 TEST(Reconciliation, UnreachableHeadOfficeDefersTheJobsWithTheirLinesStored) {
   Reconciling sender;
-  TestInstallation remote("QZHO");
-  TestWebService service(remote);
-  sender.GoThrough(service);
-  service.Stop();
+  HeadOfficeOf reached(sender, /*by_web=*/true);
+  reached.service.Stop();
   sender.AddJob(kReconByMaterial);
   sender.AddJob(kReconByMaterial);
   sender.Visit();

@@ -115,4 +115,16 @@ struct SendingSite {
   Pulls pulls = [](const Link&, Database&, int64_t) {};
 };
 
+// Where a sender's rows arrive: the head office on its LAN, or another installation reached through its web service.
+struct HeadOfficeOf {
+  HeadOfficeOf(SendingSite& sender, bool by_web)
+      : packhouse(by_web ? remote.AddPackhouse("HO01") : sender.head_office) {
+    if (by_web) sender.GoThrough(service);
+  }
+
+  TestInstallation remote{"QZHO"};
+  TestWebService service{remote};
+  TestPackhouse& packhouse;
+};
+
 }  // namespace tandrel

@@ -149,10 +149,8 @@ TEST(TableSend, DeletesGoInGroupsAndAFailedOneStaysWaiting) {
 TEST(TableSend, GroupsTooLargeForOneCallGoInSeveral) {
   for (const bool by_web : {false, true}) {
     SendingSite sender;
-    TestInstallation remote("QZHO");
-    TestPackhouse& head_office = by_web ? remote.AddPackhouse("HO01") : sender.head_office;
-    const TestWebService service(remote);
-    if (by_web) sender.GoThrough(service);
+    HeadOfficeOf reached(sender, by_web);
+    TestPackhouse& head_office = reached.packhouse;
     const std::string photo(kMaxXmlBytes * 2 / 5, 'x');
     for (const auto* table : {"PCS", "DelTrans"})
       sender.site.database().ExecuteScript(fmt::format("ALTER TABLE {} ADD Photo TEXT", table));
