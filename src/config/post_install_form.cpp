@@ -81,9 +81,9 @@ bool PostInstallForm::VerifyDirectory(const std::string& name, const std::string
                   choose_directory_);
   }
   if (WebFolder(physical).HoldsService()) return true;
-  return Refuse(fmt::format("The selected directory holds no web service.\n\nPlease select a directory with {} and "
-                            "Control.xml before continuing.",
-                            kDescriptionFileName),
+  return Refuse(fmt::format("The selected directory holds no web service.\n\nPlease select a directory with {} and {} "
+                            "before continuing.",
+                            kDescriptionFileName, kControlFileName),
                 choose_directory_);
 }
 

@@ -18,7 +18,6 @@
 namespace tandrel {
 namespace {
 
-constexpr char kControlFileName[] = "Control.xml";
 constexpr char kDataPathField[] = "WsDataPath";
 constexpr size_t kDataPathWidth = 254;
 

@@ -15,6 +15,7 @@
 namespace tandrel {
 
 inline constexpr char kDescriptionFileName[] = "ReplicationWS.WSDL";
+inline constexpr char kControlFileName[] = "Control.xml";
 inline constexpr char kDefaultVirtualDirectory[] = "ReplicationWebService";
 
 struct HostSettings {
