@@ -98,18 +98,25 @@ class WritableSchema {
   Database& database_;
 };
 
+std::regex Declaration(const WidenedColumn& widened, std::string_view type) {
+  const std::string escaped = ReplaceAll(ReplaceAll(type, "(", R"(\()"), ")", R"(\))");
+  return std::regex(fmt::format(R"((\b{}\W*\s+){})", widened.column, escaped), std::regex::icase);
+}
+
 void Widen(Database& program, const WidenedColumn& widened) {
   const auto declared = program.Query("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE",
                                       widened.table, widened.column);
   if (declared.empty() || UAT(declared[0].Text("type")) != widened.was) return;
 
+  // The declaration is read again under the lock: with MultiRun on, another copy that started at the same moment may
+  // have widened it meanwhile.
   Transaction transaction(program);
   const std::string created =
       program.Query("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE", widened.table)[0]
           .Text("sql");
-  const std::string was = ReplaceAll(ReplaceAll(widened.was, "(", R"(\()"), ")", R"(\))");
-  const std::regex declaration(fmt::format(R"((\b{}\W*\s+){})", widened.column, was), std::regex::icase);
-  const std::string widened_sql = std::regex_replace(created, declaration, fmt::format("$1{}", widened.is));
+  if (std::regex_search(created, Declaration(widened, widened.is))) return;
+  const std::string widened_sql =
+      std::regex_replace(created, Declaration(widened, widened.was), fmt::format("$1{}", widened.is));
   if (widened_sql == created) {
     throw Error(ErrorNumber::kThrownText,
                 fmt::format("The declaration of {}.{} is not one that can be widened.", widened.table, widened.column));

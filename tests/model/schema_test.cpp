@@ -101,6 +101,26 @@ TEST(Schema, FileOfAnEarlierBuildIsGivenTheWiderColumnsWithItsRowsIntact) {
   EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");
 }
 
+// With MultiRun on, two copies of the program may start at once: the second finds the column widened by the first.
+TEST(Schema, ColumnWidenedByACopyStartingAtTheSameMomentIsLeftAsItIs) {
+  TestInstallation world;
+  const std::string file = world.folder / "Earlier.dbc";
+  Database::Create(file, ReplaceAll(kProgramDatabaseSql, "ProxyPort             CHAR(5)", "ProxyPort CHAR(4)"));
+  Database first(file, world.clock);
+  Database second(file, world.clock);
+  auto first_begins = std::make_optional<Transaction>(first);
+  world.clock.during_wait = [&](auto) {
+    if (!first_begins) return;
+    first_begins.reset();
+    WidenColumns(first);
+  };
+
+  EXPECT_NO_THROW(WidenColumns(second));
+  EXPECT_FALSE(first_begins);
+  const Table table(second, WebServiceRow::kTable);
+  EXPECT_EQ(table.layout()[table.layout().IndexOf("ProxyPort")].width, 5);
+}
+
 TEST(Schema, EveryPasswordIsAKnownSecretWithRoomForItsProtectedForm) {
   TestInstallation world;
   size_t secrets = 0;
