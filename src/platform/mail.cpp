@@ -21,6 +21,7 @@ namespace {
 constexpr size_t kLongestLine = 900;      // SMTP carries 998.
 constexpr size_t kBytesPerBodyLine = 57;  // 76 characters of Base64
 constexpr size_t kBytesPerHeaderWord = 39;
+constexpr long kFirstRefusal = 400;  // SMTP's replies of 4xx and 5xx refuse
 
 bool IsControl(unsigned char character) { return character < ' ' || character == 0x7F; }
 
@@ -152,7 +153,12 @@ std::string Deliver(std::string_view message, const MailAccount& account, const 
   const CURLcode outcome = curl_easy_perform(curl);
   if (outcome == CURLE_OK) return "";
   if (outcome == CURLE_USE_SSL_FAILED) {
-    return fmt::format("The mail server {} offers no STARTTLS, and a password is only sent over TLS.", host);
+    // The last reply is the refusal (4xx or 5xx) of a server that offers STARTTLS, or else the reply to EHLO.
+    long reply = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+    const std::string what =
+        reply >= kFirstRefusal ? fmt::format("refused STARTTLS ({})", reply) : "offers no STARTTLS";
+    return fmt::format("The mail server {} {}, and a password is only sent over TLS.", host, what);
   }
   return reason[0] != '\0' ? reason : curl_easy_strerror(outcome);
 }

@@ -1,5 +1,6 @@
 #include "platform/mail.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <unistd.h>
@@ -74,14 +75,20 @@ TEST(Mail, LogsOnWithTheAccountsPassword) {
 }
 
 TEST(Mail, PasswordIsNeverSentToAServerWithoutTls) {
-  const MailServer server({.logon = "site:secret"});
-  MailAccount account = AccountAt(server.Host());
-  account.user_name = "site";
-  account.password = "secret";
+  const struct {
+    Tls tls;
+    std::string_view says;
+  } cases[] = {{Tls::kNone, "offers no STARTTLS"}, {Tls::kStartTlsRefused, "refused STARTTLS (454)"}};
+  for (const auto& [tls, says] : cases) {
+    const MailServer server({.logon = "site:secret", .tls = tls});
+    MailAccount account = AccountAt(server.Host());
+    account.user_name = "site";
+    account.password = "secret";
 
-  EXPECT_EQ(SendSMTPEmail(kEmail, account),
-            "The mail server " + server.Host() + " offers no STARTTLS, and a password is only sent over TLS.");
-  EXPECT_EQ(server.Received(), "");
+    EXPECT_EQ(SendSMTPEmail(kEmail, account),
+              fmt::format("The mail server {} {}, and a password is only sent over TLS.", server.Host(), says));
+    EXPECT_EQ(server.Received(), "");
+  }
 }
 
 TEST(Mail, GoesOverTlsOnlyToAServerWhoseCertificateIsTrusted) {

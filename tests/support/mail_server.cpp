@@ -10,7 +10,8 @@ constexpr char kProgram[] = R"(
 import asyncio, email, email.policy, logging, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult
 
-logon, certificate, on_connect, address, port = sys.argv[1:]
+logon, certificate, mode, address, port = sys.argv[1:]
+on_connect = mode == 'on connect'
 logging.disable()
 
 class Keeper:
@@ -37,8 +38,12 @@ if certificate:
     tls.load_cert_chain(certificate)
 starttls = None if on_connect else tls
 
+class RefusingStartTls(SMTP):
+    async def smtp_STARTTLS(self, arg):
+        await self.push('454 4.7.0 TLS not available due to temporary reason')
+
 def session():
-    return SMTP(Keeper(), hostname='localhost', tls_context=starttls, authenticator=check, auth_required=bool(logon),
+    return (RefusingStartTls if mode == 'refused' else SMTP)(Keeper(), hostname='localhost', tls_context=starttls, authenticator=check, auth_required=bool(logon),
                 auth_require_tls=False, require_starttls=bool(starttls))
 
 async def serve():
@@ -60,13 +65,18 @@ std::string MadeCertificate(const std::string& file, const std::string& address)
   return file;
 }
 
+const char* ModeOf(Tls tls) {
+  if (tls == Tls::kOnConnect) return "on connect";
+  return tls == Tls::kStartTlsRefused ? "refused" : "";
+}
+
 }  // namespace
 
 MailServer::MailServer(const MailServerOptions& options)
     : address_(options.address),
       server_({kPython, "-W", "ignore", "-c", kProgram, options.logon,
-               options.tls == Tls::kNone ? "" : MadeCertificate(Certificate(), address_),
-               options.tls == Tls::kOnConnect ? "on connect" : "", address_, std::to_string(options.port)}) {
+               options.tls == Tls::kNone ? "" : MadeCertificate(Certificate(), address_), ModeOf(options.tls), address_,
+               std::to_string(options.port)}) {
   if (WaitUntil([this] { return !server_.Errors().empty(); })) port_ = std::atoi(server_.Errors().c_str());
   if (port_ == 0) throw std::runtime_error("The mail server did not start. " + server_.Errors());
 }

@@ -10,11 +10,11 @@
 namespace tandrel {
 
 struct MailServerOptions {
-  enum class Tls { kNone, kStartTls, kOnConnect };
+  enum class Tls { kNone, kStartTls, kOnConnect, kStartTlsRefused };
 
   std::string logon = {};  // "user:password" makes it insist on that logon.
   // With TLS it makes a certificate of its own for its address, which nobody trusts until told to. It insists on
-  // STARTTLS when it offers it.
+  // STARTTLS when it offers it. kStartTlsRefused offers STARTTLS and then answers it with 454.
   Tls tls = Tls::kNone;
   std::string address = "127.0.0.1";
   int port = 0;  // 0 lets the system choose.
