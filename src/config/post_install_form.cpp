@@ -126,7 +126,7 @@ void PostInstallForm::RestartHost() {
     return;
   }
   person().Msg(fmt::format("The Virtual Directory has been created, but the web service could not be restarted to "
-                           "serve it.\nNo host that you may restart is serving {}\n\nThe directory is served once "
+                           "serve it.\nNo host that you may restart is serving {}.\n\nThe directory is served once "
                            "the web service is restarted.",
                            folder_->path()),
                MB_EXCL, MB_NOTE);

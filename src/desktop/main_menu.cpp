@@ -185,7 +185,7 @@ void MainMenu::RestartWebServiceHost() {
   if (person().Msg("Do you want to restart the web service?", MB_YN_N, MB_CONF) != IDYES) return;
   const std::string& folder = installation().licensee.WsPath;
   if (RestartWebService(folder)) return;
-  person().Msg("Unable to restart the web service.\nNo host that you may restart is serving " + folder, MB_EXCL,
+  person().Msg("Unable to restart the web service.\nNo host that you may restart is serving " + folder + ".", MB_EXCL,
                MB_NOTE);
 }
 

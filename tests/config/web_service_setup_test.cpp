@@ -132,9 +132,10 @@ TEST_F(WebServiceSetup, VirtualDirectoryWithoutARunningHostIsToldToAwaitARestart
   screen.Type("Web Service Virtual Directory:", "Season2019");
   screen.Type(kPhysicalDirectory, folder.path());
   screen.Click("Create Virtual Dir");
-  EXPECT_THAT(TakeMessages(), ElementsAre(AllOf(StartsWith("The Virtual Directory has been created, but the web "
-                                                           "service could not be restarted to serve it."),
-                                                HasSubstr(folder.path()))));
+  EXPECT_THAT(TakeMessages(),
+              ElementsAre(AllOf(StartsWith("The Virtual Directory has been created, but the web "
+                                           "service could not be restarted to serve it."),
+                                HasSubstr("No host that you may restart is serving " + folder.path() + ".\n"))));
   EXPECT_TRUE(folder.HasVirtualDirectory("Season2019"));
 }
 

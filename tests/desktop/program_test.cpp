@@ -14,7 +14,9 @@ namespace tandrel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
@@ -287,7 +289,7 @@ TEST_F(ProgramTest, WebServiceIsPausedAfterAQuestionAndAFailedRestartIsTold) {
   menu.Click("Pause");
   EXPECT_EQ(world.Rows<Settings>().at(0).WebServiceStatus, WebServiceStatus::kPaused);
   menu.Click("Restart Web Service");
-  EXPECT_THAT(TakeMessages().back(), StartsWith("Unable to restart the web service."));
+  EXPECT_THAT(TakeMessages().back(), AllOf(StartsWith("Unable to restart the web service."), EndsWith(".")));
 
   {
     const Transaction other_user(world.program());
