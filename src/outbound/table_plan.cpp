@@ -69,7 +69,7 @@ TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const S
   rows.condition = rows.condition.And(Bind(rule.header_gone, NamesOf(link)));
   rows.group_size = group_size;
 
-  TablePlan plan{.table = std::string(table), .join = rule.join, .rows = {rows}};
+  TablePlan plan{.table = std::string(table), .join = rule.join, .rows = {rows}, .stops_alone = true};
   if (link.SiteType == SiteType::kCoolstore) plan.marks = SenderMark(table, link.Site);
   plan.deletes = LinkDeletes(table, rule, link);
   if (plan.deletes) {

@@ -17,6 +17,8 @@ struct TablePlan {
   std::optional<Selection> deletes;  // of DelTrans, after the rows
   std::string_view shares_deletes_with;
   Fields marks;  // written to a sent row beside its RepBatch, where the table has the field
+  // Whether a fault of the table's own, met while it is read, stops this table only. A transfer must arrive whole.
+  bool stops_alone = false;
 };
 
 TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link);

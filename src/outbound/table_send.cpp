@@ -9,6 +9,7 @@
 #include "platform/shared_table.h"
 #include "protocol/receive_rules.h"
 #include "protocol/travelling_rows.h"
+#include "replication/error_recording.h"
 
 namespace tandrel {
 namespace {
@@ -43,6 +44,9 @@ Rowids OvertakenDeletes(Database& packhouse, std::string_view rep_table, const C
   return overtaken;
 }
 
+// Ends a table that has stopped alone. It is no std::exception, so that no outcome on its way takes it for a failure.
+struct StoppedAlone {};
+
 class TableSend {
  public:
   TableSend(Message& message, const TablePlan& plan)
@@ -52,14 +56,35 @@ class TableSend {
     Outcome& outcome = message_.outcome;
     ShowCurrentTable(replication_, plan_.table);
     outcome.AttemptAnyway([&] { BeginLog(); });
-    log_.OpenOK = outcome.Attempt([&] { OpenTables(); });
-    outcome.Attempt([&] { SendRowsAndDeletes(); });
+    try {
+      outcome.Attempt([&] { OpenTables(); });
+      outcome.Attempt([&] { SendRowsAndDeletes(); });
+    } catch (const StoppedAlone&) {
+    }
+    log_.OpenOK = opened_;
     if (outcome.stop && (!log_.OpenOK || outcome.code() == StopCode::kStopTable)) log_.Note = outcome.stop->what();
     outcome.AttemptAnyway([&] { EndLog(); });
   }
 
  private:
   using SendStep = void (TableSend::*)(const Table&, const RowGroup&);
+
+  // Runs a step that reads the table. What fails there is a fault of the table's own: a column or a join table that its
+  // rules ask for and the file lacks, or rows that cannot be read. Where the table stops alone, its log and an "ERROR"
+  // message say why, and the message goes on; otherwise the fault stops the message.
+  auto Reading(const std::string& fault, auto step) {
+    try {
+      return step();
+    } catch (const std::exception& error) {
+      if (!plan_.stops_alone) OrStop(StopTable(fault), [] { throw; });
+      if (message_.outcome.on_error) message_.outcome.on_error(error);
+      log_.Note = fault;
+      RecordRowError(replication_, fault, message_.context);
+      throw StoppedAlone();
+    }
+  }
+
+  std::string QueryFault() const { return "Error Query " + plan_.table; }
 
   TableLogRow* FindShown(std::string_view table) const {
     auto& tables = replication_.progress.tables;
@@ -84,14 +109,16 @@ class TableSend {
   void OpenTables() {
     OrStop(StopTable("Unable open table (busy?) " + plan_.table),
            [&] { source_.emplace(message_.packhouse, PackhouseTableOf(plan_.table)); });
-    if (plan_.join.table.empty()) return;
-    OrStop(StopTable(fmt::format("Unable to open join table {}", plan_.join.alias)),
-           [&] { return Table(message_.packhouse, plan_.join.table); });
+    if (!plan_.join.table.empty()) {
+      Reading(fmt::format("Unable to open join table {}", plan_.join.alias),
+              [&] { return Table(message_.packhouse, plan_.join.table); });
+    }
+    opened_ = true;
   }
 
   void SendRowsAndDeletes() {
     for (const Selection& rows : plan_.rows) {
-      SendGroups(*source_, rows, &TableSend::SendRows, "Error Query " + plan_.table);
+      SendGroups(*source_, rows, &TableSend::SendRows, QueryFault());
     }
     if (!plan_.deletes) return;
     SendGroups(Table(message_.packhouse, "DelTrans"), *plan_.deletes, &TableSend::SendDeletes,
@@ -101,7 +128,7 @@ class TableSend {
   void SendGroups(const Table& table, const Selection& selection, SendStep send, const std::string& query_fault) {
     for (GroupReader reader(table, selection); !reader.AtEnd() && BeginPass();) {
       replication_.SetCurrentAction("Querying Table");
-      const RowGroup group = OrStop(StopTable(query_fault), [&] { return reader.Next(); });
+      const RowGroup group = Reading(query_fault, [&] { return reader.Next(); });
       shown_.RecordsRead += std::ssize(group.rows);
       HeedPauseAfter(replication_, PausedAmongGroups(), [&] {
         try {
@@ -128,7 +155,7 @@ class TableSend {
   void SendRows(const Table& table, const RowGroup& group) {
     log_.RecordsRead += std::ssize(group.rows);
     const std::string_view key = ReceiveRuleOf(plan_.table).key;
-    Rowids undelivered = RowsWithoutKey(group.rows, key);
+    Rowids undelivered = Reading(QueryFault(), [&] { return RowsWithoutKey(group.rows, key); });
     if (!undelivered.empty()) log_.Note = fmt::format("Recs without {} not sent", key);
     undelivered.merge(Deliver(plan_.table, GroupKind::kRows, group.rows, undelivered));
     log_.RecordsSent = log_.RecordsRead;
@@ -200,6 +227,7 @@ class TableSend {
   TableLogRow log_;
   std::optional<TableLogRow> stored_log_;
   std::optional<SharedTable> source_;
+  bool opened_ = false;  // with its join table
   bool first_pass_ = true;
 };
 

@@ -9,6 +9,8 @@ namespace tandrel {
 
 // The table must be among those of the panel, and gets a TableLog row however the send ends. A failure is left in the
 // message's outcome. After an earlier failure nothing is sent, and after an earlier table stop one group at most.
+// A scheduled table whose own rows cannot be read stops alone: its log and an "ERROR" message say why, and the outcome
+// is left as it was.
 void ReplicateTable(Message& message, const TablePlan& plan);
 
 }  // namespace tandrel

@@ -25,7 +25,8 @@ void RecordTransferError(Replication& replication, const Outcome& outcome, const
                          std::string_view error_prefix);
 void RecordPollError(Replication& replication, const Outcome& outcome);
 void RecordConfirmationError(Replication& replication, const Outcome& outcome);
-// For a row that is left waiting while the rest of its table goes on.
+// For rows that are left waiting while the rest of the message goes on: a row too large to send, or the rows of a table
+// that cannot be read.
 void RecordRowError(Replication& replication, std::string_view note, const ErrorContext& context);
 
 }  // namespace tandrel

@@ -70,31 +70,76 @@ TEST(SiteVisit, PullsRunUnderAMessageNumberAndTheirFailureIsTheLinks) {
 }
 
 TEST(SiteVisit, FaultsOfTheSourceAreRecordedAgainstTheLink) {
-  const std::string no_bin = "DROP INDEX BINS_LORef; DROP INDEX BINS_Waiting; ALTER TABLE BINS DROP Bin";
-  // The last says whether the damage is done only once the visit is reading the rows.
-  const std::tuple<std::string, std::string, size_t, bool> cases[] = {
-      {"DROP TABLE DelTrans", "STOPSITE: Unable to open Source DelTrans", 0, false},
-      {"DELETE FROM System", "STOPSITE: Unable Open Src Varo System DataVer", 1, false},
+  const std::tuple<std::string, std::string, size_t> cases[] = {
+      {"DROP TABLE DelTrans", "STOPSITE: Unable to open Source DelTrans", 0},
+      {"DELETE FROM System", "STOPSITE: Unable Open Src Varo System DataVer", 1},
       {"UPDATE System SET SysLock = 1, SysLockDateTime = '2018-03-05T14:22:10'",
-       "STOPSITE: Src Varo Lock 03-05T14:22:10", 1, false},
-      {"DROP TABLE PACKRUN", "ERROR: Err 01: no such table: PACKRUN", 0, false},
-      {no_bin, "ERROR: Err 01: no such column: Bin", 0, false},
-      {no_bin, "STOPTABLE: Error Query BINS", 1, true},
+       "STOPSITE: Src Varo Lock 03-05T14:22:10", 1},
   };
-  for (const auto& [damage, error, messages, while_reading] : cases) {
+  for (const auto& [damage, error, messages] : cases) {
     SendingSite sender(SiteType::kPackhouse);
     sender.site.Add("BINS", {{"BinPH", kSite}, {"Bin", "B1"}});
-    const auto spoil = [&] { sender.site.database().ExecuteScript(damage); };
-    if (while_reading) {
-      sender.When("Querying Table", spoil);
-    } else {
-      spoil();
-    }
+    sender.site.database().ExecuteScript(damage);
     sender.Visit();
     EXPECT_THAT(sender.Errors(), ElementsAre(StartsWith(error)));
     EXPECT_EQ(sender.TheLink().schedule.Action, NextAction::kError) << damage;
     EXPECT_THAT(sender.SentMessages(), SizeIs(messages)) << damage;
     EXPECT_EQ(sender.head_office.Count("BINS"), 0) << damage;
+  }
+}
+
+// A table that lacks what its rules ask for costs nothing while nothing waits in it. With a row waiting it fails alone,
+// and says so, while the link's other tables, its table log and its pulls go on.
+TEST(SiteVisit, TableThatCannotBeReadStopsAlone) {
+  const std::string no_bin = "DROP INDEX BINS_LORef; DROP INDEX BINS_Waiting; ALTER TABLE BINS DROP Bin";
+  struct Case {
+    SiteType type;
+    std::string damage;
+    std::string table;
+    Fields waiting;
+    std::string note;
+    bool while_reading = false;  // the damage is done only once the visit is reading the rows
+  };
+  const Case cases[] = {
+      {SiteType::kCoolstore,
+       "DROP TABLE UGROOM; CREATE TABLE UGROOM (RoomID CHAR(8), RepBatch INTEGER)",
+       "UGROOM",
+       {{"RoomID", "R1"}},
+       "Error Query UGROOM"},
+      {SiteType::kCoolstore, "DROP INDEX NFREF_Waiting; ALTER TABLE NFREF DROP Site", "NFREF", {}, "Error Query NFREF"},
+      {SiteType::kPackhouse,
+       "DROP TABLE PACKRUN",
+       "PACKRUNQTY",
+       {{"Packrun", "R1"}},
+       "Unable to open join table srcPackRuns"},
+      {SiteType::kPackhouse, no_bin, "BINS", {{"BinPH", kSite}, {"Bin", "B1"}}, "Error Query BINS", true},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.table);
+    SendingSite sender(one.type);
+    const auto spoil = [&] { sender.site.database().ExecuteScript(one.damage); };
+    if (!one.while_reading) {
+      spoil();
+      sender.Visit();
+      EXPECT_EQ(sender.TheLink().schedule.LastAction, LastAction::kChecked);
+      EXPECT_THAT(sender.world.Rows<ActionMsgRow>(), IsEmpty());
+    }
+
+    sender.site.Add(one.table, one.waiting);
+    sender.site.Add("PRUNMASTER");
+    sender.TheLink().site.RepPSR = true;
+    int pulls = 0;
+    sender.pulls = [&](const Link&, Database&, int64_t) { ++pulls; };
+    if (one.while_reading) sender.When("Querying Table", spoil);
+    sender.Visit();
+
+    EXPECT_EQ(sender.head_office.Count("PRUNMASTER"), 1);
+    EXPECT_EQ(sender.site.CountWaiting(one.table), 1);
+    EXPECT_EQ(sender.LastLogOf(one.table).Note, one.note);
+    EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: " + one.note));
+    EXPECT_TRUE(sender.SentMessages().at(0).TableLogSent);
+    EXPECT_EQ(pulls, 1);
+    EXPECT_EQ(StateOf(sender.TheLink()), std::tuple(NextAction::kWaiting, LastAction::kReplicated, kFirstMessage));
   }
 }
 
