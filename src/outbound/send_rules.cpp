@@ -86,8 +86,7 @@ const SendRule kSendRules[] = {
     {.tables = {"UGROOM"}, .order = "RoomID"},
 
     // The destination drops a reading whose header it lacks, and does not say so.
-    {.tables = {"CSROOMTEMPAIR", "CSROOMTEMPPALLET"},
-     .header_gone = "NOT EXISTS (SELECT 1 FROM CSROOMTEMP WHERE RepTransID = RepTransIDHdr AND +RepBatch = 0)"},
+    {.tables = {"CSROOMTEMPAIR", "CSROOMTEMPPALLET"}, .header_table = "CSROOMTEMP"},
 
     {.tables = {"PHSHIFTGRD", "SHIFTANALYSIS", "SHIFTDATA", "SHIFTBREAK", "SHIFTDOWNREASON", "SHIFTMGR", "SHIFTSTAFF",
                 "SHIFTSMY"},

@@ -32,9 +32,9 @@ struct SendRule {
   std::vector<std::string_view> tables;  // none for the rule of every other table
   std::string_view rows = "TRUE";        // the link's rows
   std::string_view sent_if = "TRUE";     // what they must also meet to go; one that meets both makes the table ready
-  // What a row must also meet when its group is read. A header that still waits makes its own table ready, and goes
-  // before the row in the same message, so readiness does not ask this.
-  std::string_view header_gone = "TRUE";
+  // The table of the rows' headers, which the destination must have first. A row whose header still waits is left for
+  // a later group. That header goes before it in the same message, unless it never goes, for want of its key.
+  std::string_view header_table;
   std::string_view order = "TransNo";
   bool keeps_ties = false;  // a group grows to hold every row that is level with its last
   Join join;

@@ -46,6 +46,14 @@ Condition HasKey(const Layout& layout, std::string_view key) {
   return {name + " <> ''"};
 }
 
+// A row arrives only after its header, which it names by the header's key. Those waiting headers that meet `among`
+// hold it back.
+Condition NoHeaderWaiting(std::string_view header_table, const Condition& among) {
+  return {fmt::format("NOT EXISTS (SELECT 1 FROM {} WHERE {} = RepTransIDHdr AND +RepBatch = 0 AND {})", header_table,
+                      ReceiveRuleOf(header_table).key, among.sql),
+          among.parameters};
+}
+
 Selection LinkRows(const SendRule& rule, const SitesRow& link) {
   return {.condition = Bind(rule.rows, NamesOf(link)).And(Bind(rule.sent_if, NamesOf(link))),
           .below_zero_waits = rule.IsGeneric(),
@@ -66,7 +74,7 @@ std::optional<Selection> LinkDeletes(std::string_view table, const SendRule& rul
 TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link) {
   const SendRule& rule = SendRuleOf(table);
   Selection rows = LinkRows(rule, link);
-  rows.condition = rows.condition.And(Bind(rule.header_gone, NamesOf(link)));
+  if (!rule.header_table.empty()) rows.condition = rows.condition.And(NoHeaderWaiting(rule.header_table, {"TRUE"}));
   rows.group_size = group_size;
 
   TablePlan plan{.table = std::string(table), .join = rule.join, .rows = {rows}, .stops_alone = true};
@@ -100,6 +108,11 @@ bool AnyToSend(const Table& source, std::string_view table, const SitesRow& link
   const SendRule& rule = SendRuleOf(table);
   Selection rows = LinkRows(rule, link);
   rows.condition = rows.condition.And(HasKey(source.layout(), ReceiveRuleOf(table).key));
+  if (!rule.header_table.empty()) {
+    const Table headers(source.database(), rule.header_table);
+    const Condition keyed = HasKey(headers.layout(), ReceiveRuleOf(rule.header_table).key);
+    rows.condition = rows.condition.And(NoHeaderWaiting(rule.header_table, {"NOT (" + keyed.sql + ")"}));
+  }
   if (AnyWaiting(source, rows)) return true;
   const auto deletes = LinkDeletes(table, rule, link);
   return deletes && AnyWaiting(Table(source.database(), "DelTrans"), *deletes);

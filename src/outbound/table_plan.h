@@ -26,8 +26,9 @@ TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const Ac
                           const std::vector<std::string>& pallets);
 
 // Whether the link's send of `table` would find anything in `source` now: a waiting row that has its key, or a waiting
-// entry of DelTrans. It asks what the selection asks, except that a row's header has gone before it: a header that
-// still waits is itself to send, first. A row without a key is read with the others but never goes.
+// entry of DelTrans. It asks what the selection asks, except that a row whose header still waits goes after it in the
+// same message, unless that header lacks its key and so never goes. A row without a key is read with the others but
+// never goes.
 bool AnyToSend(const Table& source, std::string_view table, const SitesRow& link);
 
 }  // namespace tandrel

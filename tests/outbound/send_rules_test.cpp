@@ -94,6 +94,14 @@ TEST(SendRules, LinkDecidesOnHoldChangesAndKindsOfBin) {
   }
 }
 
+std::map<std::string, bool> ReadyTables(SendingSite& sender) {
+  std::map<std::string, bool> ready;
+  for (const auto& table : UpdateTableSchedule(sender.replication, sender.TheLink(), sender.site.database())) {
+    ready[table.RepTable] = table.RecordsReady;
+  }
+  return ready;
+}
+
 TEST(SendRules, ScheduleLeavesOutWhatDoesNotTravel) {
   SendingSite sender;
   sender.world.SetGroupSize("NFREF", 0);
@@ -103,10 +111,7 @@ TEST(SendRules, ScheduleLeavesOutWhatDoesNotTravel) {
   const UseLock taken = sender.site.database().UseTable("TRANS", Use::kExclusive);
   sender.AddPallets(1);
 
-  std::map<std::string, bool> ready;
-  for (const auto& table : UpdateTableSchedule(sender.replication, sender.TheLink(), sender.site.database())) {
-    ready[table.RepTable] = table.RecordsReady;
-  }
+  const auto ready = ReadyTables(sender);
   for (const auto* table : {"NFREF", "CSREF", "TRANS", "PSRSTATUS", "PSRHOLDS", "PACKRUN"}) {
     EXPECT_FALSE(ready.contains(table)) << table;
   }
@@ -146,6 +151,11 @@ TEST(SendRules, RowsThatNeverGoMakeNoTableReady) {
        }},
       {"deleted empty bin", SiteType::kCoolstore,
        [](SendingSite& at) { at.site.Delete("BININVTRANS", at.site.Add("BININVTRANS", kAtSite), kSite); }},
+      {"reading behind a header without a key", SiteType::kCoolstore,
+       [](SendingSite& at) {
+         at.site.Add("CSROOMTEMP", {{"RepTransID", ""}});
+         at.site.Add("CSROOMTEMPAIR", {{"RepTransIDHdr", ""}});
+       }},
   };
   for (const auto& [what, type, waits] : cases) {
     SendingSite sender(type);
@@ -165,6 +175,8 @@ TEST(SendRules, TemperatureWaitsForItsHeader) {
   SendingSite sender;
   sender.site.Add("CSROOMTEMP", {{"RepTransID", "CS01-HEAD"}});
   sender.site.Add("CSROOMTEMPAIR", {{"RepTransIDHdr", "CS01-HEAD"}});
+  // The header goes first in the same message.
+  EXPECT_TRUE(ReadyTables(sender).at("CSROOMTEMPAIR"));
   Refuse(sender.head_office, "CSROOMTEMP", "TRUE");
   sender.Visit();
   AcceptAll(sender.head_office);
