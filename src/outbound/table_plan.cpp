@@ -107,7 +107,10 @@ TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const Ac
 bool AnyToSend(const Table& source, std::string_view table, const SitesRow& link) {
   const SendRule& rule = SendRuleOf(table);
   Selection rows = LinkRows(rule, link);
-  rows.condition = rows.condition.And(HasKey(source.layout(), ReceiveRuleOf(table).key));
+  // Without its key column the table cannot send at all. A row that its send would read then makes it ready, so that
+  // the send stops at the fault and says so.
+  const std::string_view key = ReceiveRuleOf(table).key;
+  if (source.layout().Find(key)) rows.condition = rows.condition.And(HasKey(source.layout(), key));
   if (!rule.header_table.empty()) {
     const Table headers(source.database(), rule.header_table);
     const Condition keyed = HasKey(headers.layout(), ReceiveRuleOf(rule.header_table).key);

@@ -151,6 +151,11 @@ TEST(SendRules, RowsThatNeverGoMakeNoTableReady) {
        }},
       {"deleted empty bin", SiteType::kCoolstore,
        [](SendingSite& at) { at.site.Delete("BININVTRANS", at.site.Add("BININVTRANS", kAtSite), kSite); }},
+      {"another site's reference in a table without a key column", SiteType::kCoolstore,
+       [](SendingSite& at) {
+         at.site.database().ExecuteScript("DROP INDEX NFREF_RepTransID; ALTER TABLE NFREF DROP RepTransID");
+         at.site.Add("NFREF", kElsewhere);
+       }},
       {"reading behind a header without a key", SiteType::kCoolstore,
        [](SendingSite& at) {
          at.site.Add("CSROOMTEMP", {{"RepTransID", ""}});
