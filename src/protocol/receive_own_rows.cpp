@@ -86,34 +86,34 @@ bool StoreActionMessage(const ServerCall& call, const Table& queue, const Row& r
 }
 
 // Has `store` append each row of the data. It throws or answers false for one that it rejects.
-void AppendRows(ServerCall& call, const Table& table, std::string_view key,
-                const std::function<bool(const Row&)>& store) {
-  call.ApplyGroup(table, FailedSide::kProgram, [&](GroupTally& tally) {
-    for (const Row& row : call.data) {
-      bool stored = false;
-      if (TryRow(table.database(), [&] { stored = store(row); }) && stored) {
-        ++tally.stored;
-      } else {
-        tally.Reject(row, key, kBadInsert);
-      }
+void AppendRows(const ServerCall& call, const Table& table, std::string_view key,
+                const std::function<bool(const Row&)>& store, GroupTally& tally) {
+  for (const Row& row : call.data) {
+    bool stored = false;
+    if (TryRow(table.database(), [&] { stored = store(row); }) && stored) {
+      ++tally.stored;
+    } else {
+      tally.Reject(row, key, kBadInsert);
     }
-  });
+  }
 }
 
-// A sender whose answer was lost sends the table log again: the same link, message number and rows. A sender put back
-// to a backup gives its numbers out again, but its tables were then sent at other times. Returns the rows kept of it.
-int64_t KeptBefore(ServerCall& call) {
-  if (call.data.empty()) return 0;
-  const auto first = ToRecord<TableLogRow>(call.data[0], MissingColumn::kLeaveBlank);
-  const ServerSetup& setup = call.setup;
-  const bool came =
-      Find<TableLogRow>(*call.program,
-                        "WHERE RepMsg = ? AND SiteID = ? AND InOut = ? AND RepTable = ? AND StartTime = ?",
-                        setup.message_number, setup.site_id, kLogIn, first.RepTable, first.StartTime)
-          .has_value();
-  if (!came) return 0;
-  return call.program->QueryInteger("SELECT count(*) FROM TableLog WHERE RepMsg = ? AND SiteID = ? AND InOut = ?",
-                                    setup.message_number, setup.site_id, kLogIn);
+// A row as its sender made it, without the number that our table gave it.
+TableLogRow AsSent(TableLogRow row) {
+  row.rowid = row.LogNo = 0;
+  return row;
+}
+
+// Whether the rows stored from LogNo `first` on are, to the last field, the rows that the link's message stored last
+// before them. A sender whose answer was lost sends its table log again so. A sender put back to a backup gives its
+// message numbers out again, but its tables then went at other times, or with other counts.
+bool CameBefore(Database& program, const ServerSetup& setup, int64_t first) {
+  const auto now = Select<TableLogRow>(program, "WHERE LogNo >= ? ORDER BY LogNo", first);
+  auto before = Select<TableLogRow>(
+      program, "WHERE RepMsg = ? AND SiteID = ? AND InOut = ? AND LogNo < ? ORDER BY LogNo DESC LIMIT ?",
+      setup.message_number, setup.site_id, kLogIn, first, std::ssize(now));
+  std::ranges::reverse(before);
+  return std::ranges::equal(now, before, {}, AsSent, AsSent);
 }
 
 }  // namespace
@@ -121,11 +121,20 @@ int64_t KeptBefore(ServerCall& call) {
 void ReceiveTableLog(ServerCall& call) {
   const auto turn = call.EnterProgram();
   const OpenTable log(*call.program, TableLogRow::kTable, {"Unable Open Dest TableLog"});
-  if (const int64_t kept = KeptBefore(call); kept > 0) return call.AnswerAsBefore(kept);
   RowCopier copier(log, call.data.layout(), {}, {{"InOut", kLogIn}});
-  AppendRows(call, log, "LogNo", [&](const Row& row) {
-    copier.Insert(row);
+  std::optional<int64_t> first;
+  const auto store = [&](const Row& row) {
+    const int64_t log_no = copier.Insert(row);
+    first = first.value_or(log_no);
     return true;
+  };
+  call.ApplyGroup(log, FailedSide::kProgram, [&](GroupTally& tally) {
+    // The rows go in on trial. A repeat stores what it stored before, as the rows rejected then for their values are
+    // rejected again, so what it stores tells it.
+    Transaction trial(*call.program);
+    AppendRows(call, log, "LogNo", store, tally);
+    if (first && CameBefore(*call.program, call.setup, *first)) return call.AnswerAsBefore(tally);
+    trial.Commit();
   });
 }
 
@@ -134,7 +143,11 @@ void ReceiveActionMessages(ServerCall& call) {
   const OpenTable queue(*call.program, ActionMsgRow::kTable, {"Unable Open Dest Action Msg"});
   const OpenTable sites(*call.program, SiteRow::kTable, {"Unable Open Dest SiteCodes"});
   std::vector<Refusal> refusals;
-  AppendRows(call, queue, "RecordNum", [&](const Row& row) { return StoreActionMessage(call, queue, row, refusals); });
+  call.ApplyGroup(queue, FailedSide::kProgram, [&](GroupTally& tally) {
+    AppendRows(
+        call, queue, "RecordNum", [&](const Row& row) { return StoreActionMessage(call, queue, row, refusals); },
+        tally);
+  });
   for (Refusal& refusal : refusals) call.Fail(std::move(refusal));
 }
 

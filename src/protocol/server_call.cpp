@@ -1,7 +1,5 @@
 #include "protocol/server_call.h"
 
-#include <algorithm>
-
 #include "platform/text.h"
 #include "protocol/travelling_rows.h"
 
@@ -55,8 +53,8 @@ void ServerCall::ApplyGroup(const Table& table, FailedSide side, const std::func
   group = std::move(tally);
 }
 
-void ServerCall::AnswerAsBefore(int64_t stored) {
-  group = GroupTally{.stored = std::min(stored, std::ssize(data))};
+void ServerCall::AnswerAsBefore(GroupTally& tally) {
+  tally.rejected.clear();
   repeated = true;
 }
 

@@ -85,9 +85,9 @@ struct ServerCall {
 
   // Marks the message as failed, and says why in the answer.
   void Fail(Refusal refusal);
-  // For a call that came before and was stored then: it stores nothing more, and answers that `stored` of its rows
-  // are stored.
-  void AnswerAsBefore(int64_t stored);
+  // For a call that came before and was stored then, and that stores nothing more: it adds nothing to the logs, and
+  // answers that the rows of `tally` are stored, as then. Those rejected then were answered then.
+  void AnswerAsBefore(GroupTally& tally);
 
   const ServerHost& host;
   std::optional<Database> program;

@@ -210,6 +210,51 @@ TEST_F(ReceiveRowsTest, TableLogIsStoredOnceAndCompletesTheMessage) {
               ElementsAre("77 2 2 0 1 2018-06-05T10:01:00", "78 1 1 0 1 2018-06-05T10:01:00"));
 }
 
+TEST_F(ReceiveRowsTest, TableLogComesAgainOnlyWithEveryRowTheSame) {
+  const auto table = [](int log_no, std::string_view name, Value ready, int read, std::string_view sent_at) {
+    return Fields{{"LogNo", log_no},  {"RepMsg", 77},          {"SiteID", "CS01-TEPU"}, {"InOut", "OUT"},
+                  {"RepTable", name}, {"RecordsReady", ready}, {"RecordsRead", read},   {"StartTime", sent_at}};
+  };
+  // Its one PCS row was rejected, so no group of that table was fully sent.
+  const Fields kPcsRejected = table(40, "PCS", true, 1, "");
+  const std::vector<Fields> kFirst = {kPcsRejected, table(41, "TRANS", true, 5, "2018-06-05T09:00:00")};
+  const std::vector<Fields> kAfterBackup = {kPcsRejected, table(41, "TRANS", true, 5, "2018-06-05T11:00:00")};
+  const Lines kAnswered = {"RECPRC 2", "RECSAV 2", "RECBAD 0", "MSGLOG Update Success", "STATUS SUCCESS"};
+  struct Case {
+    std::string_view name;
+    std::vector<Fields> rows;
+    Lines stored;
+  };
+  const Case cases[] = {
+      {"first", kFirst, {"PCS 1 ", "TRANS 5 2018-06-05T09:00:00"}},
+      {"the sender did not hear the answer", kFirst, {"PCS 1 ", "TRANS 5 2018-06-05T09:00:00"}},
+      {"a sender put back to a backup gives the number out again, and sends TRANS at another time",
+       kAfterBackup,
+       {"PCS 1 ", "TRANS 5 2018-06-05T09:00:00", "PCS 1 ", "TRANS 5 2018-06-05T11:00:00"}},
+      {"that sender did not hear the answer",
+       kAfterBackup,
+       {"PCS 1 ", "TRANS 5 2018-06-05T09:00:00", "PCS 1 ", "TRANS 5 2018-06-05T11:00:00"}},
+      {"and again, with other counts and no group fully sent",
+       {table(40, "PCS", true, 2, ""), table(41, "TRANS", true, 5, "")},
+       {"PCS 1 ", "TRANS 5 2018-06-05T09:00:00", "PCS 1 ", "TRANS 5 2018-06-05T11:00:00", "PCS 2 ", "TRANS 5 "}},
+  };
+  for (const auto& [name, rows, stored] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, DataXml(rows))), ElementsAreArray(kAnswered));
+    EXPECT_THAT(Own("TableLog", {"RepTable", "RecordsRead", "StartTime"}), ElementsAreArray(stored));
+  }
+
+  // A value that no field of ours can hold rejects its row alone, also when the log comes again.
+  world.program().Execute("DELETE FROM TableLog");
+  const std::string data = DataXml({table(50, "PCS", "fals", 1, ""), table(51, "TRANS", true, 5, "")});
+  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, data)),
+              ElementsAre("RECORD[50] Bad Save New", "RECPRC 2", "RECSAV 1", "RECBAD 1", "MSGLOG Update Success",
+                          "STATUS SUCCESS"));
+  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, data)),
+              ElementsAre("RECPRC 2", "RECSAV 1", "RECBAD 0", "MSGLOG Update Success", "STATUS SUCCESS"));
+  EXPECT_THAT(Own("TableLog", {"RepTable", "RecordsRead", "StartTime"}), ElementsAre("TRANS 5 "));
+}
+
 TEST_F(ReceiveRowsTest, ActionMessageIsTurnedAndRoutedToWhoMustFetchIt) {
   Insert(world.program(), SiteRow{.Site = "OURS",
                                   .QZSystemID = "QZ01",
