@@ -143,11 +143,9 @@ void ReceiveActionMessages(ServerCall& call) {
   const OpenTable queue(*call.program, ActionMsgRow::kTable, {"Unable Open Dest Action Msg"});
   const OpenTable sites(*call.program, SiteRow::kTable, {"Unable Open Dest SiteCodes"});
   std::vector<Refusal> refusals;
-  call.ApplyGroup(queue, FailedSide::kProgram, [&](GroupTally& tally) {
-    AppendRows(
-        call, queue, "RecordNum", [&](const Row& row) { return StoreActionMessage(call, queue, row, refusals); },
-        tally);
-  });
+  const auto store = [&](const Row& row) { return StoreActionMessage(call, queue, row, refusals); };
+  call.ApplyGroup(queue, FailedSide::kProgram,
+                  [&](GroupTally& tally) { AppendRows(call, queue, "RecordNum", store, tally); });
   for (Refusal& refusal : refusals) call.Fail(std::move(refusal));
 }
 
