@@ -68,9 +68,12 @@ Cursor Slice(const Cursor& rows, size_t begin, size_t end) {
 
 // Nothing is cut from the row to make it fit. It stays waiting, as a rejected row does, until someone shortens it.
 // The note leaves room for the longest table name and key within an action message's fifty characters.
-Rowids LeaveTooLarge(Message& message, std::string_view table, GroupKind kind, const Row& row, TableLogRow& log) {
-  log.Note = fmt::format("Too Large {} {}", table, row.Text(KeyOf(table, kind)));
-  RecordRowError(message.replication, log.Note, message.context);
+Rowids LeaveTooLarge(Message& message, std::string_view table, GroupKind kind, const Row& row,
+                     std::string_view data_xml, TableLogRow& log, TooLargeRows& too_large) {
+  // A delete that two tables share is one entry, to whichever of them it goes.
+  const std::string name = fmt::format("{} {}", kind == GroupKind::kDeletes ? "DelTrans" : table, row.rowid());
+  too_large.Leave(message, name, fmt::format("Too Large {} {}", table, row.Text(KeyOf(table, kind))),
+                  std::hash<std::string_view>()(data_xml), log);
   return {row.rowid()};
 }
 
@@ -101,15 +104,32 @@ Rowids SendInOne(Message& message, std::string_view table, GroupKind kind, const
 
 }  // namespace
 
-Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log) {
+void TooLargeRows::Leave(Message& message, const std::string& name, const std::string& note, size_t digest,
+                         TableLogRow& log) {
+  if (found_.empty()) first_ = note;
+  found_.insert(name);
+  log.Note = found_.size() == 1 ? first_ : fmt::format("{} and {} more", first_, found_.size() - 1);
+
+  const auto told = told_.find(name);
+  const bool known = (told != told_.end() && told->second == digest) ||
+                     message.replication.installation.told_too_large.Knows(message.log.SiteID, name, digest);
+  if (known || RecordRowError(message.replication, note, message.context)) told_[name] = digest;
+}
+
+void TooLargeRows::Settle(Message& message, std::string_view table, bool read_every_row) {
+  message.replication.installation.told_too_large.Settle(message.log.SiteID, table, std::move(told_), read_every_row);
+}
+
+Rowids SendGroup(Message& message, std::string_view table, GroupKind kind, const Cursor& rows, TableLogRow& log,
+                 TooLargeRows& too_large) {
   {
     const std::string data_xml = CursorToXml(rows, "csrRepSource");
     if (data_xml.size() < kMaxXmlBytes) return SendInOne(message, table, kind, rows, data_xml, log);
+    if (rows.size() == 1) return LeaveTooLarge(message, table, kind, rows[0], data_xml, log, too_large);
   }
-  if (rows.size() == 1) return LeaveTooLarge(message, table, kind, rows[0], log);
   const size_t half = rows.size() / 2;
-  Rowids rejected = SendGroup(message, table, kind, Slice(rows, 0, half), log);
-  rejected.merge(SendGroup(message, table, kind, Slice(rows, half, rows.size()), log));
+  Rowids rejected = SendGroup(message, table, kind, Slice(rows, 0, half), log, too_large);
+  rejected.merge(SendGroup(message, table, kind, Slice(rows, half, rows.size()), log, too_large));
   return rejected;
 }
 

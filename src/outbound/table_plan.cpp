@@ -77,7 +77,7 @@ TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const S
   if (!rule.header_table.empty()) rows.condition = rows.condition.And(NoHeaderWaiting(rule.header_table, {"TRUE"}));
   rows.group_size = group_size;
 
-  TablePlan plan{.table = std::string(table), .join = rule.join, .rows = {rows}, .stops_alone = true};
+  TablePlan plan{.table = std::string(table), .join = rule.join, .rows = {rows}, .scheduled = true};
   if (link.SiteType == SiteType::kCoolstore) plan.marks = SenderMark(table, link.Site);
   plan.deletes = LinkDeletes(table, rule, link);
   if (plan.deletes) {

@@ -17,8 +17,9 @@ struct TablePlan {
   std::optional<Selection> deletes;  // of DelTrans, after the rows
   std::string_view shares_deletes_with;
   Fields marks;  // written to a sent row beside its RepBatch, where the table has the field
-  // Whether a fault of the table's own, met while it is read, stops this table only. A transfer must arrive whole.
-  bool stops_alone = false;
+  // For the site visit, whose selections take every row that the link is to send now, and where a fault of the table's
+  // own, met while it is read, stops this table only. A transfer takes only its own rows, and must arrive whole.
+  bool scheduled = false;
 };
 
 TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link);

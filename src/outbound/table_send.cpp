@@ -56,12 +56,15 @@ class TableSend {
     Outcome& outcome = message_.outcome;
     ShowCurrentTable(replication_, plan_.table);
     outcome.AttemptAnyway([&] { BeginLog(); });
+    bool stopped_alone = false;
     try {
       outcome.Attempt([&] { OpenTables(); });
       outcome.Attempt([&] { SendRowsAndDeletes(); });
     } catch (const StoppedAlone&) {
+      stopped_alone = true;
     }
     log_.OpenOK = opened_;
+    too_large_.Settle(message_, plan_.table, plan_.scheduled && outcome.Clean() && !stopped_alone);
     if (outcome.stop && (!log_.OpenOK || outcome.code() == StopCode::kStopTable)) log_.Note = outcome.stop->what();
     outcome.AttemptAnyway([&] { EndLog(); });
   }
@@ -76,7 +79,7 @@ class TableSend {
     try {
       return step();
     } catch (const std::exception& error) {
-      if (!plan_.stops_alone) OrStop(StopTable(fault), [] { throw; });
+      if (!plan_.scheduled) OrStop(StopTable(fault), [] { throw; });
       if (message_.outcome.on_error) message_.outcome.on_error(error);
       log_.Note = fault;
       RecordRowError(replication_, fault, message_.context);
@@ -177,8 +180,8 @@ class TableSend {
   // Returns the rows that the destination rejected.
   Rowids Deliver(std::string_view table, GroupKind kind, const Cursor& rows, const Rowids& left_out) {
     if (left_out.size() == rows.size()) return {};
-    Rowids rejected = left_out.empty() ? SendGroup(message_, table, kind, rows, log_)
-                                       : SendGroup(message_, table, kind, Without(rows, left_out), log_);
+    Rowids rejected = left_out.empty() ? SendGroup(message_, table, kind, rows, log_, too_large_)
+                                       : SendGroup(message_, table, kind, Without(rows, left_out), log_, too_large_);
     log_.RecordsUpdateError += std::ssize(rejected);
     return rejected;
   }
@@ -226,6 +229,7 @@ class TableSend {
   const DateTime began_ = replication_.Now();
   TableLogRow log_;
   std::optional<TableLogRow> stored_log_;
+  TooLargeRows too_large_;
   std::optional<SharedTable> source_;
   bool opened_ = false;  // with its join table
   bool first_pass_ = true;

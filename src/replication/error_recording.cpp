@@ -25,11 +25,14 @@ ActionMsgRow Describe(const Outcome& outcome, const Wording& wording) {
                                 : fmt::format("{}{}", wording.other_prefix, outcome.table_stop.value_or(""))};
 }
 
-void Write(Replication& replication, const ActionMsgRow& failure, const ErrorContext& context) {
+// False when the message could not be written.
+bool Write(Replication& replication, const ActionMsgRow& failure, const ErrorContext& context) {
   try {
     AddErrorMessage(replication.program, failure.MsgSubType, failure.Note, context, replication.Now());
+    return true;
   } catch (const std::exception& error) {
     RepSendError(replication.installation, error, "UpdateForError", context);
+    return false;
   }
 }
 
@@ -67,8 +70,8 @@ void RecordConfirmationError(Replication& replication, const Outcome& outcome) {
   Write(replication, Describe(outcome, {"CONFIRM ", "CONFIRM ERROR", "Err 07: ", "Err 08: "}), {});
 }
 
-void RecordRowError(Replication& replication, std::string_view note, const ErrorContext& context) {
-  Write(replication, {.MsgSubType = std::string(kMsgTypeError), .Note = std::string(note)}, context);
+bool RecordRowError(Replication& replication, std::string_view note, const ErrorContext& context) {
+  return Write(replication, {.MsgSubType = std::string(kMsgTypeError), .Note = std::string(note)}, context);
 }
 
 }  // namespace tandrel

@@ -26,7 +26,7 @@ void RecordTransferError(Replication& replication, const Outcome& outcome, const
 void RecordPollError(Replication& replication, const Outcome& outcome);
 void RecordConfirmationError(Replication& replication, const Outcome& outcome);
 // For rows that are left waiting while the rest of the message goes on: a row too large to send, or the rows of a table
-// that cannot be read.
-void RecordRowError(Replication& replication, std::string_view note, const ErrorContext& context);
+// that cannot be read. False when the message could not be written.
+bool RecordRowError(Replication& replication, std::string_view note, const ErrorContext& context);
 
 }  // namespace tandrel

@@ -12,6 +12,7 @@
 #include "platform/database.h"
 #include "platform/operator.h"
 #include "platform/secrets.h"
+#include "shell/told_too_large.h"
 
 namespace tandrel {
 
@@ -31,6 +32,9 @@ struct Installation {
   std::optional<UserRow> login;
 
   std::shared_ptr<Database> main_connection;  // see MainConnection
+
+  // Kept for the program's whole run, whichever control form does the sending.
+  ToldTooLarge told_too_large;
 
   // How long this program's own connections wait for a busy database.
   LockRetry SenderRetry() const {

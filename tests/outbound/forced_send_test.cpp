@@ -72,6 +72,19 @@ TEST(ForcedSend, PalletTransferGoesWholeAndCompletes) {
   EXPECT_EQ(std::tuple(log.Type, log.GroupsOut, log.TableLogSent), std::tuple("CSTOUT", 9, true));
 }
 
+// The transfer reads only its own pallets, so it cannot tell which of the site's rows are no longer too large.
+TEST(ForcedSend, RowTooLargeAtTheSiteIsNotToldAgainAfterATransfer) {
+  Transfer transfer(kPalletTransferOut);
+  transfer.site.database().ExecuteScript("ALTER TABLE PCS ADD Photo TEXT");
+  transfer.site.Add("PCS", {{"Site", kSite}, {"Pallet", "9"}, {"Photo", std::string(kMaxXmlBytes, 'x')}});
+  transfer.Visit();
+  transfer.LoadPallets(1);
+  transfer.Send();
+  transfer.Visit();
+  EXPECT_FALSE(transfer.IsOpen());
+  EXPECT_THAT(transfer.Errors(), SizeIs(1));
+}
+
 TEST(ForcedSend, HoldChangesGoWithTheirPalletUnlessTheLinkSendsNone) {
   for (const RepCMA cma : {RepCMA::kNever, RepCMA::kWithTransfers}) {
     Transfer transfer(kPalletTransferOut);

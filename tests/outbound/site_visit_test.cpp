@@ -186,6 +186,68 @@ TEST(SiteVisit, RowTooLargeToSendHoldsUpNothingBehindIt) {
   EXPECT_EQ(sender.TheLink().schedule.ErrorStatus, "");
 }
 
+// Serves the link as a control form opened anew on `installation` would.
+void VisitFromNewForm(SendingSite& sender, Installation& installation) {
+  Replication replication(installation);
+  for (Link& link : replication.links) link.schedule.Action = NextAction::kReady;
+  ProcessSiteShedule(replication, sender.pulls);
+}
+
+TEST(SiteVisit, RowTooLargeToSendIsToldOnceWhileItStaysAsItIs) {
+  SendingSite sender;
+  sender.site.database().ExecuteScript("ALTER TABLE PCS ADD Photo TEXT");
+  const std::string photo(kMaxXmlBytes, 'x');
+  sender.AddPallets(3, {{"Photo", photo}});
+  sender.site.Change("PCS", {{"Photo", "small"}}, "Pallet = '2'");
+  const auto key = [&](std::string_view pallet) {
+    return sender.site.Get("PCS", "WHERE Pallet = ?", pallet).Text("RepTransID");
+  };
+  const std::string first = "ERROR: Too Large PCS " + key("1");
+  const std::string third = "ERROR: Too Large PCS " + key("3");
+  const std::string note = "Too Large PCS " + key("1") + " and 1 more";
+
+  sender.Visit();
+  sender.Visit();
+  VisitFromNewForm(sender, sender.world.installation);
+  EXPECT_THAT(sender.Errors(), ElementsAre(first, third));
+  EXPECT_EQ(sender.LastLogOf("PCS").Note, note);
+
+  sender.site.Change("PCS", {{"Photo", std::string(kMaxXmlBytes, 'y')}}, "Pallet = '3'");
+  sender.Visit();
+  EXPECT_THAT(sender.Errors(), ElementsAre(first, third, third));
+  EXPECT_EQ(sender.LastLogOf("PCS").Note, note);
+
+  // Once it has gone, the row is forgotten: made as large again, it is news.
+  sender.site.Change("PCS", {{"Photo", "small"}}, "Pallet = '1'");
+  sender.Visit();
+  EXPECT_EQ(sender.LastLogOf("PCS").Note, "Too Large PCS " + key("3"));
+  sender.site.Change("PCS", {{"Photo", photo}}, "Pallet = '1'");
+  sender.Visit();
+  EXPECT_THAT(sender.Errors(), ElementsAre(first, third, third, first));
+
+  Installation restarted{.clock = sender.world.clock,
+                         .person = sender.world.person,
+                         .app_dir = sender.world.installation.app_dir,
+                         .data_dir = sender.world.installation.data_dir};
+  restarted.LoadLicensee(sender.world.program());
+  VisitFromNewForm(sender, restarted);
+  EXPECT_THAT(sender.Errors(), ElementsAre(first, third, third, first, first, third));
+}
+
+TEST(SiteVisit, RowTooLargeToSendIsToldAtTheNextVisitWhenTellingFailed) {
+  SendingSite sender;
+  sender.site.database().ExecuteScript("ALTER TABLE PCS ADD Photo TEXT");
+  sender.AddPallets(1, {{"Photo", std::string(kMaxXmlBytes, 'x')}});
+  sender.world.program().ExecuteScript(
+      "CREATE TRIGGER full BEFORE INSERT ON ActionMsg WHEN NEW.Note LIKE 'Too Large%' "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  sender.Visit();
+  EXPECT_THAT(sender.Errors(), IsEmpty());
+  sender.world.program().ExecuteScript("DROP TRIGGER full");
+  sender.Visit();
+  EXPECT_THAT(sender.Errors(), SizeIs(1));
+}
+
 TEST(SiteVisit, PauseEndsAfterTheGroupUnderWayAndServesNoFurtherLink) {
   SendingSite sender;
   AddSecondLink(sender);

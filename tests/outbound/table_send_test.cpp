@@ -196,6 +196,25 @@ TEST(TableSend, DeletesOfQuantitiesAndEstimatesEachReachTheirOwnTable) {
   EXPECT_THAT(sender.head_office.Texts("PACKRUNQTYEST", "RepTransID"), ElementsAre("A"));
 }
 
+TEST(TableSend, DeleteTooLargeForQuantitiesAndEstimatesIsToldOnce) {
+  SendingSite sender(SiteType::kPackhouse);
+  sender.site.database().ExecuteScript("ALTER TABLE DelTrans ADD Photo TEXT");
+  sender.site.Add("PACKRUN", {{"Packhouse", kSite}});
+  const Row quantity = sender.site.Add("PACKRUNQTY", {{"RepTransID", "A"}});
+  sender.Visit();
+  sender.site.Delete("PACKRUNQTY", quantity, kSite);
+  sender.site.database().Execute("UPDATE DelTrans SET Photo = ?", std::string(kMaxXmlBytes, 'x'));
+  const std::string entry = sender.site.Get("DelTrans").Text("DelTransNo");
+
+  sender.Visit();
+  sender.Visit();
+  EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: Too Large PACKRUNQTY " + entry));
+  for (const std::string table : {"PACKRUNQTY", "PACKRUNQTYEST"}) {
+    EXPECT_EQ(sender.LastLogOf(table).Note, fmt::format("Too Large {} {}", table, entry));
+  }
+  EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 1);
+}
+
 TEST(TableSend, RowsThatCannotBeMarkedStopTheLink) {
   SendingSite sender;
   sender.AddPallets(1);
