@@ -70,7 +70,8 @@ Cursor Slice(const Cursor& rows, size_t begin, size_t end) {
 // The note leaves room for the longest table name and key within an action message's fifty characters.
 Rowids LeaveTooLarge(Message& message, std::string_view table, GroupKind kind, const Row& row,
                      std::string_view data_xml, TableLogRow& log, TooLargeRows& too_large) {
-  // A delete that two tables share is one entry, to whichever of them it goes.
+  // A delete that two tables share is one entry, to whichever of them it goes. Its contents are known by a digest,
+  // since the row itself would cost megabytes to keep.
   const std::string name = fmt::format("{} {}", kind == GroupKind::kDeletes ? "DelTrans" : table, row.rowid());
   too_large.Leave(message, name, fmt::format("Too Large {} {}", table, row.Text(KeyOf(table, kind))),
                   std::hash<std::string_view>()(data_xml), log);
