@@ -127,7 +127,9 @@ class MasterPackRunPull {
     Show("Set Data to Varo database");
     Show("Start the PostReverRep");
     const auto keyless = PostReverseRep(replication_.installation, packhouse_, kMasterTable, rows);
-    Tell(replication_, link_, passed_over_, kMasterTable, keyless.size());
+    // Each answer holds every row that is still unconfirmed, so it counts those passed over afresh.
+    PassedOver passed_over;
+    Tell(replication_, link_, passed_over, kMasterTable, keyless.size());
     Show("Test the PostReverserep return cursor");
     Confirm(pages, rows, keyless, 0, rows.size());
 
@@ -198,7 +200,6 @@ class MasterPackRunPull {
   const Link& link_;
   Database& packhouse_;
   std::set<std::string> confirmed_;
-  PassedOver passed_over_;
 };
 
 }  // namespace

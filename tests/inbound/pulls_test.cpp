@@ -97,14 +97,15 @@ TEST_F(PullsTest, HoldsWithoutAKeyArePassedOverAndToldOf) {
 // They come back at every request, so they neither make a page full nor are confirmed.
 TEST_F(PullsTest, MasterPackRunsWithoutAKeyArePassedOverAndNotConfirmed) {
   world.SetGroupSize("PRUNMASTER", 2);
-  source.AddMany("PRUNMASTER", 3, [](int n) {
-    return Fields{{"PrunChild", n}, {"SiteStamp", "PH01"}, {"RepTransID", n == 3 ? "HO01-3" : ""}};
+  source.AddMany("PRUNMASTER", 7, [](int n) {
+    return Fields{{"PrunChild", n}, {"SiteStamp", "PH01"}, {"RepTransID", n > 5 ? fmt::format("HO01-{}", n) : ""}};
   });
 
   EXPECT_EQ(Run(ReplicatePrm), "");
-  EXPECT_THAT(site.Texts("PRUNMASTER", "PrunChild"), testing::ElementsAre("3"));
-  EXPECT_THAT(source.Texts("PRUNMASTER", "SiteStamp"), testing::ElementsAre("PH01", "PH01", "PH01,CS01"));
-  EXPECT_THAT(notice, testing::EndsWith("Pull for CS01-RIVR: rows without a key passed over: 2 of PRUNMASTER"));
+  EXPECT_THAT(site.Texts("PRUNMASTER", "PrunChild"), testing::ElementsAre("6", "7"));
+  EXPECT_EQ(source.Count("PRUNMASTER", "WHERE SiteStamp = 'PH01'"), 5);
+  // The second answer brings the same five again.
+  EXPECT_THAT(notice, testing::EndsWith("Pull for CS01-RIVR: rows without a key passed over: 5 of PRUNMASTER"));
 }
 
 TEST_F(PullsTest, RefusalIsNamed) {
