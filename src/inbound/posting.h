@@ -30,8 +30,12 @@ class PassedOver {
   // Such as "rows without a key passed over: 2 of PSRHOLDS, 1 of PSRSTATUS".
   std::string Text() const;
 
+  bool empty() const { return counts_.empty(); }
+  // In the order in which the tables came.
+  const std::vector<std::pair<std::string, size_t>>& counts() const { return counts_; }
+
  private:
-  std::vector<std::pair<std::string, size_t>> counts_;  // in the order in which the tables came
+  std::vector<std::pair<std::string, size_t>> counts_;
 };
 
 }  // namespace tandrel

@@ -5,6 +5,7 @@
 #include "inbound/answers.h"
 #include "inbound/posting.h"
 #include "platform/text.h"
+#include "replication/error_recording.h"
 #include "replication/tasks.h"
 
 namespace tandrel {
@@ -54,6 +55,7 @@ class TransferPull {
     outcome.Attempt([&] {
       Prepare();
       for (const Stage& stage : kind_.stages) Pull(stage);
+      if (!passed_over_.empty()) LeaveOpen();
       Record(&ActionMsgRow::RevRepComplete, kind_.stages.back().table);
     });
     if (outcome.Failed()) Tell(outcome.Reason());
@@ -67,6 +69,7 @@ class TransferPull {
     const Peer source = FindPeer(program_, link->Destination);
     if (!source.system) throw StopSite("Invalid Source Varo System ID Reverse Rep " + link->Destination);
     if (!source.endpoint) throw StopSite("Invalid WebSvcID Rev Rep " + source.system->WebServiceID);
+    context_ = ContextOf(*link);
     route_ = MakeRoute(*link, source);
     if (!import_ && route_.method == SendMethod::kNone) {
       throw StopSite("Invalid Send Method Rev Rep " + link->Destination);
@@ -83,20 +86,23 @@ class TransferPull {
   void Pull(const Stage& stage) {
     if (stage.done && task_.*stage.done) return;
     request_->Set("REPTABLE", stage.table);
+    bool whole = true;
     if (stage.by_pallet) {
-      for (const RevRepPalletsRow& pallet : PalletsToDo()) PullPallet(stage, pallet.Pallet);
+      for (const RevRepPalletsRow& pallet : PalletsToDo()) whole = PullPallet(stage, pallet.Pallet) && whole;
     } else {
-      Post(stage, Fetch());
+      whole = Post(stage, Fetch());
     }
-    if (stage.done) Record(stage.done, stage.by_pallet ? "PackID" : stage.table);
+    if (stage.done && whole) Record(stage.done, stage.by_pallet ? "PackID" : stage.table);
   }
 
-  void PullPallet(const Stage& stage, const std::string& pallet) {
+  // False when rows of the pallet were passed over, which leaves it to do.
+  bool PullPallet(const Stage& stage, const std::string& pallet) {
     request_->Set("REQPALLET", pallet);
-    Post(stage, Fetch());
+    if (!Post(stage, Fetch())) return false;
     if (program_.Execute("UPDATE RevRepPallets SET Complete = 1 WHERE Pallet = ?", pallet) == 0) {
       throw StopSite("Fail Update RevRep PC Complete");
     }
+    return true;
   }
 
   // Empty when the source has nothing for the request.
@@ -107,11 +113,29 @@ class TransferPull {
     return std::move(reply.rows);
   }
 
-  void Post(const Stage& stage, const Cursor& rows) {
-    if (rows.empty()) return;
+  // False when rows were passed over. The stage is then not done, and comes again at every cycle.
+  bool Post(const Stage& stage, const Cursor& rows) {
+    if (rows.empty()) return true;
     if (stage.brings_pallets) RegisterPallets(rows);
     const auto keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, rows, task_.MsgTo);
-    if (passed_over_.Add(stage.table, keyless.size())) Tell(passed_over_.Text());
+    return !passed_over_.Add(stage.table, keyless.size());
+  }
+
+  // Complete, the transfer would never be pulled again, and those rows would be lost without a word. Once the keys
+  // are mended at the source, the next cycle brings them and completes it.
+  void LeaveOpen() {
+    for (const auto& [table, count] : passed_over_.counts()) {
+      TellUsersOnce(
+          fmt::format("Tfr {} {}: {} of {} have no key", Trim(task_.Reference), Trim(task_.MsgFrom), count, table));
+    }
+    throw StopSite(passed_over_.Text());
+  }
+
+  // Every cycle meets the same rows again, and one message about them is enough.
+  void TellUsersOnce(const std::string& note) {
+    const auto told =
+        Find<ActionMsgRow>(program_, "WHERE MsgType = 'ERROR' AND Note = ? AND Created >= ?", note, task_.Created);
+    if (!told) RecordRowError(replication_, note, context_);
   }
 
   void Tell(std::string_view text) {
@@ -158,6 +182,7 @@ class TransferPull {
   const ActionMsgRow task_;
   const FileClient* import_;
   Route route_;
+  ErrorContext context_;
   std::optional<Database> packhouse_;
   std::optional<SetupRecords> request_;
   PassedOver passed_over_;

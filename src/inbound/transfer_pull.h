@@ -2,7 +2,8 @@
 // site has forced them.
 //
 // Each finished stage is recorded on the task, so a pull that fails resumes there in a later cycle. For the same
-// reason a failure is not recorded, only returned and shown on the form. Nothing here throws.
+// reason a failure is not recorded, only returned and shown on the form. Rows without a key leave their stage undone
+// too; the packhouse's users are told of those once. Nothing here throws.
 #pragma once
 
 #include "protocol/file_client.h"

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "inbound/transfer_world.h"
+#include "support/test_web_service.h"
 
 namespace tandrel {
 namespace {
@@ -68,18 +69,6 @@ INSTANTIATE_TEST_SUITE_P(AtEachStage, CutOffPullTest,
                          testing::Values("CSREF", "PCS", "TRANS", "TTTEMPPC", "PACKID", "PRECLEARANCE"),
                          [](const auto& stage) { return stage.param; });
 
-TEST_F(TransferPullTest, RowsWithoutAKeyArePassedOverAndToldOf) {
-  head_office.database().Execute("UPDATE TRANS SET RepTransID = '' WHERE Pallet = '00000002'");
-  const int64_t keyless = head_office.Count("TRANS", "WHERE RepTransID = ''");
-  ASSERT_GT(keyless, 1);
-
-  EXPECT_TRUE(Pull().Clean());
-  EXPECT_TRUE(task.RevRepComplete);
-  EXPECT_EQ(site.Count("TRANS"), head_office.Count("TRANS") - keyless);
-  EXPECT_THAT(notice, testing::EndsWith(fmt::format(
-                          "Transfer T00042 from HILL: rows without a key passed over: {} of TRANS", keyless)));
-}
-
 TEST_F(TransferPullTest, WhatIsDoneIsNotAskedForAgain) {
   RefuseRows(site, "PACKID", "NEW.Pallet = '00000002'");
   Pull();
@@ -135,6 +124,70 @@ TEST_F(TransferPullTest, FaultInTheSetUpIsNamed) {
     EXPECT_EQ(Pull().Reason(), text);
   }
   EXPECT_THAT(Contents(site), testing::IsEmpty());
+}
+
+// The head office behind its web service, where the keys are mended.
+struct KeylessTransferTest : testing::Test {
+  KeylessTransferTest() {
+    LoadOutPallets(head_office, 3, 6);
+    head_office.Add("PRECLEARANCE", {{"Pallet", "00000002"}, {"Site", "HILL"}});
+    world.AddRemoteSystem("HO01", service.Endpoint());
+  }
+
+  // Returns why the transfer was left open.
+  std::string Pull() {
+    Replication replication(world.installation);
+    const Outcome outcome = ReverseReplicate(replication, task);
+    notice = replication.progress.notice;
+    task = Reloaded(world, task);
+    return outcome.Reason();
+  }
+
+  std::vector<std::string> Errors() {
+    std::vector<std::string> notes;
+    for (const auto& error : world.Rows<ActionMsgRow>("WHERE MsgType = 'ERROR'")) notes.push_back(error.Note);
+    return notes;
+  }
+
+  TestInstallation office{"QZHO"};
+  TestPackhouse& head_office = office.AddPackhouse("HO01");
+  TestWebService service{office};
+  TestInstallation world;
+  TestPackhouse& site = world.AddPackhouse("CS01");
+  SitesRow link = world.AddLink({.SystemID = "CS01", .Site = "RIVR", .Destination = "HO01"});
+  ActionMsgRow task = AddTransferMessage(world, kPalletTransferIn, link);
+  std::string notice;
+};
+
+// Completed, it would never be pulled again, and the rows would be lost without a word.
+TEST_F(KeylessTransferTest, StaysOpenUntilTheKeysAreMendedAtTheHeadOffice) {
+  head_office.database().ExecuteScript(
+      "UPDATE TRANS SET RepTransID = '' WHERE Pallet = '00000002';"
+      "UPDATE PACKID SET PackID = '' WHERE TransNo = 3;"
+      "UPDATE PRECLEARANCE SET RepTransID = ''");
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    EXPECT_EQ(Pull(), "rows without a key passed over: 2 of TRANS, 1 of PACKID, 1 of PRECLEARANCE");
+    EXPECT_THAT(notice, HasSubstr("Transfer T00042 from HILL: rows without a key passed over: 2 of TRANS"));
+    EXPECT_FALSE(task.RevRepComplete || task.TransSuccess || task.PackIDSuccess);
+    EXPECT_TRUE(task.CSRefSuccess && task.PCSSuccess && task.TTTempPcSuccess);
+  }
+  EXPECT_EQ(site.Count("TRANS"), 4);
+  const auto left = world.Rows<RevRepPalletsRow>("WHERE NOT Complete");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].Pallet, "00000003");
+  EXPECT_THAT(Errors(), testing::ElementsAre("Tfr T00042 HILL: 2 of TRANS have no key",
+                                             "Tfr T00042 HILL: 1 of PACKID have no key",
+                                             "Tfr T00042 HILL: 1 of PRECLEARANCE have no key"));
+
+  head_office.database().ExecuteScript(
+      "UPDATE TRANS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = '';"
+      "UPDATE PACKID SET PackID = 'M' || TransNo WHERE PackID = '';"
+      "UPDATE PRECLEARANCE SET RepTransID = 'HO01-M1'");
+  EXPECT_EQ(Pull(), "");
+  EXPECT_TRUE(task.RevRepComplete);
+  EXPECT_EQ(Contents(site), Contents(head_office));
+  EXPECT_THAT(site.Texts("PRECLEARANCE", "Site"), testing::ElementsAre("RIVR"));
+  EXPECT_EQ(Errors().size(), 3u);
 }
 
 }  // namespace
