@@ -125,6 +125,14 @@ struct RepTablesRow {
   TANDREL_FIELD(std::string, SiteTypes);  // the letters of the site types that send it
 };
 
+// The lowest log number of a row that a link's pull of a table passed over for want of a key.
+struct PassedOverRow {
+  TANDREL_TABLE(PassedOverRow, "PassedOver");
+  TANDREL_FIELD(std::string, SiteID);
+  TANDREL_FIELD(std::string, RepTable);
+  TANDREL_FIELD(int64_t, LogNum);  // SvrLogNum, or ApplyLogID
+};
+
 // Kept for its screen; replication does not consult it.
 struct ErrorTypeRow {
   TANDREL_TABLE(ErrorTypeRow, "ErrorType");

@@ -132,10 +132,38 @@ void Widen(Database& program, const WidenedColumn& widened) {
   transaction.Commit();
 }
 
+// Tables that an earlier build did not make. Each is made as the script of a new database makes it: its statement
+// and those of its indexes, up to the blank line that ends them there.
+constexpr std::string_view kAddedTables[] = {"PassedOver"};
+
+std::string_view StatementsMaking(std::string_view table) {
+  const size_t start = kProgramDatabaseSql.find(fmt::format("CREATE TABLE {} (", table));
+  if (start == std::string_view::npos) {
+    throw Error(ErrorNumber::kThrownText, fmt::format("The script of a new database does not make {}.", table));
+  }
+  return kProgramDatabaseSql.substr(start, kProgramDatabaseSql.find("\n\n", start) - start);
+}
+
+// Read from the file, not from what the connection knows of it, which another copy may have changed meanwhile.
+bool HasTable(Database& program, std::string_view table) {
+  return program.QueryInteger("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                              table) > 0;
+}
+
+// As for a column, the file is looked at again once it is ours.
+void Add(Database& program, std::string_view table) {
+  if (HasTable(program, table)) return;
+  Transaction transaction(program);
+  if (HasTable(program, table)) return;
+  program.ExecuteScript(StatementsMaking(table));
+  transaction.Commit();
+}
+
 }  // namespace
 
-void WidenColumns(Database& program) {
+void BringUpToDate(Database& program) {
   for (const WidenedColumn& widened : kWidenedColumns) Widen(program, widened);
+  for (const std::string_view table : kAddedTables) Add(program, table);
 }
 
 std::string PackhouseSchema() {

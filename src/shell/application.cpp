@@ -44,9 +44,10 @@ bool Application::Start() {
   if (!ClaimInstance() || !SetComputerName()) return false;
   screens_.Proceed();
   if (!Attempt("CheckVersion", [&] { return CheckVersion(installation_, program(), screens_); })) return false;
-  // Until a later start manages it, the narrower columns of an earlier build only cut what is typed into them.
-  Attempt("WidenColumns", [&] {
-    WidenColumns(program());
+  // Until a later start manages it, the narrower columns of an earlier build only cut what is typed into them, and
+  // the pulls of pallet status fail for want of the table in which they remember what they passed over.
+  Attempt("BringUpToDate", [&] {
+    BringUpToDate(program());
     return true;
   });
   if (!Login(installation_.licensee.MultiUser)) return false;

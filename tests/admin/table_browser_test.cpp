@@ -1,6 +1,7 @@
 #include "admin/table_browser.h"
 
 #include <QTest>
+#include <algorithm>
 
 #include "framework/qt_text.h"
 #include "model/logs.h"
@@ -52,7 +53,8 @@ TEST_F(TableBrowserTest, ListWarnsAndThenOpensTheSelectedTable) {
   list.Click("Browse");
   EXPECT_THAT(TakeMessages(), ElementsAre("Please select a table first."));
 
-  list.ClickRow(12);
+  const auto tables = list.Column("Table");
+  list.ClickRow(static_cast<int>(std::ranges::find(tables, "REPTABLES") - tables.begin()));
   list.Snap("table_list");
   list.Click("Browse");  // It returns, and with it any replication step inside which the click was handled.
   Screen screen(desktop.Find<TableBrowser>());

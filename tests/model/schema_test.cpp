@@ -6,6 +6,7 @@
 #include "model/logs.h"
 #include "model/schema.h"
 #include "model/secret_columns.h"
+#include "platform/error.h"
 #include "platform/text.h"
 #include "support/test_installation.h"
 
@@ -56,8 +57,8 @@ void ExpectIndexed(Database& database, std::initializer_list<Lookup> lookups) {
 TEST(Schema, RecordsAgreeWithTheirTables) {
   TestInstallation world;
   ExpectRecordsMatchTables<Settings, UserRow, CompIDRow, SystemIDsRow, WebServiceRow, QZSystemsRow, SiteRow, SitesRow,
-                           RepTablesRow, ErrorTypeRow, ScheduleRow, ActionMsgRow, ReconDataRow, RevRepPalletsRow,
-                           MsgLogRow, TableLogRow, ErrorLogRow, ErrorsRow, ErrorMainRow, ErrorRecordsRow, TablesRow,
+                           RepTablesRow, PassedOverRow, ErrorTypeRow, ScheduleRow, ActionMsgRow, ReconDataRow,
+                           RevRepPalletsRow, MsgLogRow, TableLogRow, ErrorLogRow, ErrorsRow, ErrorMainRow, ErrorRecordsRow, TablesRow,
                            ChangLogRow, RptCritRow, RptFrmtRow>(world.program());
   ExpectRecordsMatchTables<PackhouseSystem>(world.AddPackhouse("CS01").database());
 }
@@ -74,12 +75,13 @@ TEST(Schema, SettingsOfAnOlderFileTakeTheirDefaults) {
   EXPECT_EQ(settings.TandrelServerRetryPeriod, 0);
 }
 
-TEST(Schema, FileOfAnEarlierBuildIsGivenTheWiderColumnsWithItsRowsIntact) {
+TEST(Schema, FileOfAnEarlierBuildIsBroughtUpToDateWithItsRowsIntact) {
   TestInstallation world;
   const std::string file = world.folder / "Earlier.dbc";
   const std::string earlier = ReplaceAll(kProgramDatabaseSql, "ProxyPort             CHAR(5)", "\"proxyport\" char(4)");
   ASSERT_NE(earlier, kProgramDatabaseSql);
   Database::Create(file, earlier, [](Database& database) {
+    database.Execute("DROP TABLE PassedOver");
     Insert(database, WebServiceRow{.WebService = "HO", .ProxyPort = "8080", .ProxyUser = "gate"});
   });
   const auto proxy_port = [&] {
@@ -89,13 +91,14 @@ TEST(Schema, FileOfAnEarlierBuildIsGivenTheWiderColumnsWithItsRowsIntact) {
   };
   ASSERT_EQ(proxy_port(), 4);
 
-  for (int start = 0; start < 2; ++start) {
-    Database database(file, world.clock);
-    WidenColumns(database);
-  }
+  // Two copies of the program may start at once.
+  Database first(file, world.clock), second(file, world.clock);
+  for (Database* start : {&first, &second}) BringUpToDate(*start);
   EXPECT_EQ(proxy_port(), 5);
   Database database(file, world.clock);
   Insert(database, WebServiceRow{.WebService = "SITE", .ProxyPort = "10080"});
+  Insert(database, PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PSRHOLDS", .LogNum = 7});
+  EXPECT_THROW(Insert(database, PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PSRHOLDS"}), Error);
   EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
   const auto rows = Select<WebServiceRow>(database, "ORDER BY WebService");
   EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");

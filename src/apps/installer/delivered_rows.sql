@@ -72,6 +72,7 @@ INSERT INTO Tables ("Table", Descript, IndexTag, Initialise) VALUES
   ('ERRORS',        'Error texts',                  'ErrNum',     ''),
   ('ERRORTYPE',     'Error types',                  'ErrorType',  ''),
   ('MSGLOG',        'Message log',                  'RepMsg',     'E'),
+  ('PASSEDOVER',    'Rows that pulls passed over',  'SiteID',     ''),
   ('QZSYSTEMS',     'Tan Drel system IDs',          'QZSystems',  ''),
   ('RECONDATA',     'Reconciliation lines',         'RepTransID', 'E'),
   ('REPEXCLUDE',    'Replication exclusions',       '',           ''),
