@@ -131,10 +131,12 @@ class TransferPull {
     throw StopSite(passed_over_.Text());
   }
 
-  // Every cycle meets the same rows again, and one message about them is enough.
+  // Every cycle meets the same rows again, and one message about them is enough. The queue is never emptied, so the
+  // message is looked for among those of its subtype, through that index.
   void TellUsersOnce(const std::string& note) {
     const auto told =
-        Find<ActionMsgRow>(program_, "WHERE MsgType = 'ERROR' AND Note = ? AND Created >= ?", note, task_.Created);
+        Find<ActionMsgRow>(program_, "WHERE MsgType = 'ERROR' AND MsgSubType = 'ERROR' AND Note = ? AND Created >= ?",
+                           note, task_.Created);
     if (!told) RecordRowError(replication_, note, context_);
   }
 

@@ -58,8 +58,8 @@ TEST(Schema, RecordsAgreeWithTheirTables) {
   TestInstallation world;
   ExpectRecordsMatchTables<Settings, UserRow, CompIDRow, SystemIDsRow, WebServiceRow, QZSystemsRow, SiteRow, SitesRow,
                            RepTablesRow, PassedOverRow, ErrorTypeRow, ScheduleRow, ActionMsgRow, ReconDataRow,
-                           RevRepPalletsRow, MsgLogRow, TableLogRow, ErrorLogRow, ErrorsRow, ErrorMainRow, ErrorRecordsRow, TablesRow,
-                           ChangLogRow, RptCritRow, RptFrmtRow>(world.program());
+                           RevRepPalletsRow, MsgLogRow, TableLogRow, ErrorLogRow, ErrorsRow, ErrorMainRow,
+                           ErrorRecordsRow, TablesRow, ChangLogRow, RptCritRow, RptFrmtRow>(world.program());
   ExpectRecordsMatchTables<PackhouseSystem>(world.AddPackhouse("CS01").database());
 }
 
@@ -146,6 +146,8 @@ TEST(Schema, ACycleNeverScansTheLogsOrTheQueue) {
       {{fmt::format("ActionMsg WHERE {} ORDER BY MsgType, Created", kIsTask), "ActionMsg_Tasks"},
        {fmt::format("ActionMsg WHERE {} AND MsgSubType = ? ORDER BY Created", kIsOpenMessage), "ActionMsg_Open"},
        {"ActionMsg WHERE RepTransID = ?", "ActionMsg_RepTransID"},
+       {"ActionMsg WHERE MsgType = 'ERROR' AND MsgSubType = 'ERROR' AND Note = ? AND Created >= ?",
+        "ActionMsg_MsgSubType"},
        {"(SELECT max(HOMsgNumber) FROM ActionMsg)", "ActionMsg_HOMsgNumber"},
        {"MsgLog WHERE Type = ? AND SiteID = ? AND RepMsg = ?", "MsgLog_MsgLogID"},
        {"(SELECT max(StopTime) FROM MsgLog WHERE Type = ? AND SiteID = ?)", "MsgLog_LastStop"},
