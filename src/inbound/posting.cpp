@@ -107,8 +107,12 @@ class PackRuns {
   RowCopier copier_;
 };
 
-void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pack_runs, const Row& row) {
-  if (const auto rowid = copier.Find(row)) return copier.Update(*rowid, row);
+void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pack_runs, const Row& row,
+             Posting posting) {
+  if (const auto rowid = copier.Find(row)) {
+    if (posting == Posting::kEvery) copier.Update(*rowid, row);
+    return;
+  }
   if (!pack_runs) return static_cast<void>(copier.Insert(row));
 
   // Only a new line brings its pack run, so a line that stayed without it would never get one.
@@ -121,7 +125,7 @@ void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pa
 }  // namespace
 
 std::vector<size_t> PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
-                                   const Cursor& rows, std::string_view receiving_site) {
+                                   const Cursor& rows, std::string_view receiving_site, Posting posting) {
   const PostRule& rule = PostRuleOf(rep_table);
   const SharedTable table = OpenOrStop(packhouse, PackhouseTableOf(rep_table), "Unable Open Dest Varo DBC");
   if (rows.empty()) return {};
@@ -136,7 +140,7 @@ std::vector<size_t> PostReverseRep(const Installation& installation, Database& p
       if (!copier.HasKey(rows[i])) {
         passed_over.push_back(i);
       } else {
-        PostRow(packhouse, copier, pack_runs, rows[i]);
+        PostRow(packhouse, copier, pack_runs, rows[i], posting);
       }
     }
   } catch (const Error& error) {

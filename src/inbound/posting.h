@@ -11,8 +11,16 @@
 
 namespace tandrel {
 
-// Adds the rows that the site lacks and updates those it has. `rep_table` is the name under which they were asked for;
-// `receiving_site` is that of the transfer, if they belong to one.
+// Which of the pulled rows a posting writes.
+enum class Posting {
+  kEvery,
+  // Only those that the site lacks. Those that it has came before and may have been applied since; posted again, they
+  // would be applied again.
+  kMissing,
+};
+
+// Adds the rows that the site lacks and, unless `posting` says otherwise, updates those it has. `rep_table` is the name
+// under which they were asked for; `receiving_site` is that of the transfer, if they belong to one.
 //
 // A row without a key is passed over: found by its key, it would be written over the others without one and over the
 // site's own. Returns the places of those rows in `rows`, in order.
@@ -20,7 +28,8 @@ namespace tandrel {
 // Throws a Stop when a table is missing. At a row that cannot be written it throws that error: the rows before it
 // stay, and posting them again does no harm.
 std::vector<size_t> PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
-                                   const Cursor& rows, std::string_view receiving_site = {});
+                                   const Cursor& rows, std::string_view receiving_site = {},
+                                   Posting posting = Posting::kEvery);
 
 // The rows that the postings of one pull passed over, table by table, for the notice that tells the operator.
 class PassedOver {

@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <set>
 
 #include "inbound/answers.h"
 #include "inbound/posting.h"
+#include "model/network.h"
 #include "platform/shared_table.h"
 #include "platform/text.h"
 
@@ -65,29 +68,129 @@ void Tell(Replication& replication, const Link& link, PassedOver& passed_over, s
   }
 }
 
+int64_t LogNumberOf(const LoggedTable& table, const Row& row) { return row[table.log_number].AsInteger().value_or(0); }
+
 // A row that was passed over leaves no number at the site, but the next page begins after it all the same.
 int64_t NextLogNumber(Database& packhouse, const LoggedTable& table, const Link& link, const Cursor& page,
                       const std::vector<size_t>& passed_over) {
   int64_t last = LastLogNumber(packhouse, table, link);
-  for (const size_t i : passed_over) last = std::max(last, page[i][table.log_number].AsInteger().value_or(0));
+  for (const size_t i : passed_over) last = std::max(last, LogNumberOf(table, page[i]));
   return last;
 }
 
-void PullNewRows(Replication& replication, const Link& link, Database& packhouse, const LoggedTable& table, Pages pages,
-                 PassedOver& passed_over) {
-  for (int64_t last = LastLogNumber(packhouse, table, link);;) {
-    pages.request.Set("REQPSRLOGN", AST(last));
-    const Reply reply = Ask(pages.source, pages.request);
-    if (reply.kind == Reply::Kind::kRecords) {
-      return ExpectZeroRecords(reply.records, "Request PSR Fail" + reply.records.Note("SETUP"));
+// The pull of one logged table for one link.
+//
+// The head office mends a blank key where the row is, and gives the row no new log number. Once a later row has come,
+// the site's last log number is past it for good. So the lowest number that was passed over is remembered, and each
+// pull first asks again from just below it, up to where the site stood, before it goes on from there.
+class LoggedTablePull {
+ public:
+  LoggedTablePull(Replication& replication, const Link& link, Database& packhouse, const LoggedTable& table,
+                  Pages pages, PassedOver& passed_over)
+      : replication_(replication),
+        link_(link),
+        packhouse_(packhouse),
+        table_(table),
+        pages_(std::move(pages)),
+        passed_over_(passed_over),
+        stored_(Find<PassedOverRow>(replication.program, "WHERE SiteID = ? AND RepTable = ?", link.site.SiteID,
+                                    table.name)) {}
+
+  void Run() {
+    const int64_t last = LastLogNumber(packhouse_, table_, link_);
+    try {
+      if (stored_) PullPassedOver(stored_->LogNum - 1, last);
+      PullNewRows(last);
+    } catch (const std::exception&) {
+      // What lies beyond the failure was never asked for, so the number may only go down.
+      if (again_ && (!stored_ || *again_ < stored_->LogNum)) Store(again_);
+      throw;
     }
-    const auto keyless = PostReverseRep(replication.installation, packhouse, table.name, reply.rows);
-    Tell(replication, link, passed_over, table.name, keyless.size());
-    if (std::ssize(reply.rows) < pages.size) return;
-    const int64_t before = std::exchange(last, NextLogNumber(packhouse, table, link, reply.rows, keyless));
-    if (last <= before) throw NoProgress(table.name);
+    Store(again_);
   }
-}
+
+ private:
+  // Asks again for the rows above `after` up to `last`, where the site stood, in log number order. Rows above `last`
+  // are new, and the pull of new rows brings them, updates and all.
+  void PullPassedOver(int64_t after, int64_t last) {
+    while (after < last) {
+      const Cursor page = Fetch(after);
+      Cursor old_rows = page.EmptyCopy();
+      for (const Row& row : page) {
+        if (LogNumberOf(table_, row) <= last) old_rows.Append(row);
+      }
+      Post(old_rows, Posting::kMissing);
+      if (std::ssize(page) < pages_.size) return;
+      const int64_t before = std::exchange(after, LogNumberOf(table_, page[page.size() - 1]));
+      if (after <= before) throw NoProgress(table_.name);
+    }
+  }
+
+  void PullNewRows(int64_t last) {
+    for (;;) {
+      const Cursor page = Fetch(last);
+      const auto keyless = Post(page, Posting::kEvery);
+      if (std::ssize(page) < pages_.size) return;
+      const int64_t before = std::exchange(last, NextLogNumber(packhouse_, table_, link_, page, keyless));
+      if (last <= before) throw NoProgress(table_.name);
+    }
+  }
+
+  // Empty when the head office has none above `after`.
+  Cursor Fetch(int64_t after) {
+    pages_.request.Set("REQPSRLOGN", AST(after));
+    Reply reply = Ask(pages_.source, pages_.request);
+    if (reply.kind == Reply::Kind::kRows) return std::move(reply.rows);
+    ExpectZeroRecords(reply.records, "Request PSR Fail" + reply.records.Note("SETUP"));
+    return {};
+  }
+
+  // Returns the places of the rows passed over.
+  std::vector<size_t> Post(const Cursor& rows, Posting posting) {
+    if (rows.empty()) return {};
+    std::vector<size_t> keyless;
+    try {
+      keyless = PostReverseRep(replication_.installation, packhouse_, table_.name, rows, {}, posting);
+    } catch (const std::exception&) {
+      // The rows before the failure stay posted, and the next pull would begin after them. Which of them were passed
+      // over is not known.
+      AskAgainFrom(LogNumberOf(table_, rows[0]));
+      throw;
+    }
+    Tell(replication_, link_, passed_over_, table_.name, keyless.size());
+    for (const size_t i : keyless) AskAgainFrom(LogNumberOf(table_, rows[i]));
+    return keyless;
+  }
+
+  void AskAgainFrom(int64_t log_number) {
+    if (!again_ || log_number < *again_) again_ = log_number;
+  }
+
+  // None forgets the table's number.
+  void Store(std::optional<int64_t> log_number) {
+    Database& program = replication_.program;
+    if (!log_number) {
+      if (stored_) Delete(program, *stored_);
+      stored_.reset();
+    } else if (!stored_) {
+      stored_ = Insert(
+          program,
+          PassedOverRow{.SiteID = link_.site.SiteID, .RepTable = std::string(table_.name), .LogNum = *log_number});
+    } else if (stored_->LogNum != *log_number) {
+      stored_->LogNum = *log_number;
+      Update(program, *stored_, &PassedOverRow::LogNum);
+    }
+  }
+
+  Replication& replication_;
+  const Link& link_;
+  Database& packhouse_;
+  const LoggedTable& table_;
+  Pages pages_;
+  PassedOver& passed_over_;
+  std::optional<PassedOverRow> stored_;
+  std::optional<int64_t> again_;  // the lowest log number that the next pull is to ask for again
+};
 
 constexpr std::string_view kMasterTable = "PRUNMASTER";
 
@@ -209,7 +312,9 @@ void ReplicateReqPSR(Replication& replication, const Link& link, Database& packh
   PassedOver passed_over;
   for (const LoggedTable& table : kLoggedTables) {
     if (table.needs_cap && !replication.installation.licensee.UseCAP) continue;
-    PullNewRows(replication, link, packhouse, table, Pages(replication, link, table.name, message_number), passed_over);
+    LoggedTablePull(replication, link, packhouse, table, Pages(replication, link, table.name, message_number),
+                    passed_over)
+        .Run();
   }
 }
 

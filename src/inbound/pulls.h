@@ -8,7 +8,8 @@
 
 namespace tandrel {
 
-// The pallet statuses, holds and central instructions that are newer than the site's newest, page by page.
+// The pallet statuses, holds and central instructions that are newer than the site's newest, page by page, and first
+// again those that an earlier pull passed over for want of a key.
 void ReplicateReqPSR(Replication& replication, const Link& link, Database& packhouse, int64_t message_number);
 
 // The master pack runs that the link's system has not confirmed yet. Those that are posted are confirmed.

@@ -94,6 +94,78 @@ TEST_F(PullsTest, HoldsWithoutAKeyArePassedOverAndToldOf) {
   EXPECT_THAT(notice, testing::EndsWith("Pull for CS01-RIVR: rows without a key passed over: 3 of PSRHOLDS"));
 }
 
+// The head office mends a key where the row is, and gives the row no new log number.
+struct LoggedCase {
+  std::string_view table, log_number, key;
+  std::string_view site_mark;  // set at the site, as applying the row would; posted again, the row would lose it
+
+  friend void PrintTo(const LoggedCase& logged, std::ostream* out) { *out << logged.table; }
+};
+
+struct MendedKeyTest : PullsTest, testing::WithParamInterface<LoggedCase> {
+  MendedKeyTest() { world.installation.licensee.UseCAP = true; }
+
+  void AddAtTheHeadOffice(int log_number, std::string_view key) {
+    source.Add(GetParam().table, Fields().Set(GetParam().log_number, log_number).Set(GetParam().key, key));
+  }
+  std::vector<std::string> AtTheSite(std::string_view clauses = {}) {
+    return site.Texts(GetParam().table, GetParam().log_number, clauses);
+  }
+};
+
+TEST_P(MendedKeyTest, RowWhoseKeyIsMendedAtTheHeadOfficeComesAtTheNextVisit) {
+  const LoggedCase& logged = GetParam();
+  world.SetGroupSize(logged.table, 2);
+  for (const int n : {1, 2, 3, 4}) AddAtTheHeadOffice(10 * n, n == 2 ? "" : fmt::format("HO01-{}", n));
+
+  for (int visit = 0; visit < 2; ++visit) {
+    EXPECT_EQ(Run(ReplicateReqPSR), "");
+    EXPECT_THAT(AtTheSite(), testing::ElementsAre("10", "30", "40"));
+    EXPECT_THAT(notice, testing::EndsWith(fmt::format("rows without a key passed over: 1 of {}", logged.table)));
+  }
+  site.database().Execute(fmt::format("UPDATE {} SET {} = 1", logged.table, logged.site_mark));
+
+  source.database().Execute(
+      fmt::format("UPDATE {} SET {} = 'HO01-2' WHERE {} = 20", logged.table, logged.key, logged.log_number));
+  notice.clear();
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40"));
+  EXPECT_THAT(AtTheSite(fmt::format("WHERE {}", logged.site_mark)), testing::ElementsAre("10", "30", "40"));
+  EXPECT_EQ(notice, "");
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+
+  // Now it asks from its last log number again, and a row numbered below that is not asked for.
+  AddAtTheHeadOffice(25, "HO01-25");
+  AddAtTheHeadOffice(50, "HO01-50");
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40", "50"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLoggedTable, MendedKeyTest,
+                         testing::Values(LoggedCase{"PSRSTATUS", "SvrLogNum", "RepTransID", "AutoDone"},
+                                         LoggedCase{"PSRHOLDS", "SvrLogNum", "RepTransID", "HoldNP"},
+                                         LoggedCase{"CENTRALAPPLY", "ApplyLogID", "ApplyID", "DoneAll"}),
+                         [](const auto& logged) { return std::string(logged.param.table); });
+
+// Either pass of a pull may fail, and the hold passed over is asked for at the next visit all the same.
+TEST_F(PullsTest, HoldPassedOverIsNotForgottenByAPullThatFails) {
+  source.AddMany("PSRHOLDS", 5, [](int n) {
+    return Fields{{"SvrLogNum", n}, {"RepTransID", n == 2 ? "" : fmt::format("HO01-{}", n)}};
+  });
+  RefuseRows(site, "PSRHOLDS", "NEW.SvrLogNum = 5");
+  EXPECT_THAT(Run(ReplicateReqPSR), testing::HasSubstr("refused"));
+  EXPECT_THAT(site.Texts("PSRHOLDS", "SvrLogNum"), testing::ElementsAre("1", "3", "4"));
+
+  source.database().Execute("UPDATE PSRHOLDS SET RepTransID = 'HO01-2' WHERE SvrLogNum = 2");
+  AcceptRows(site);
+  RefuseRows(site, "PSRHOLDS", "NEW.SvrLogNum = 2");
+  EXPECT_THAT(Run(ReplicateReqPSR), testing::HasSubstr("refused"));
+
+  AcceptRows(site);
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(site.Texts("PSRHOLDS", "SvrLogNum"), testing::ElementsAre("1", "3", "4", "2", "5"));
+}
+
 // They come back at every request, so they neither make a page full nor are confirmed.
 TEST_F(PullsTest, MasterPackRunsWithoutAKeyArePassedOverAndNotConfirmed) {
   world.SetGroupSize("PRUNMASTER", 2);

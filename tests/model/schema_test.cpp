@@ -115,10 +115,10 @@ TEST(Schema, ColumnWidenedByACopyStartingAtTheSameMomentIsLeftAsItIs) {
   world.clock.during_wait = [&](auto) {
     if (!first_begins) return;
     first_begins.reset();
-    WidenColumns(first);
+    BringUpToDate(first);
   };
 
-  EXPECT_NO_THROW(WidenColumns(second));
+  EXPECT_NO_THROW(BringUpToDate(second));
   EXPECT_FALSE(first_begins);
   const Table table(second, WebServiceRow::kTable);
   EXPECT_EQ(table.layout()[table.layout().IndexOf("ProxyPort")].width, 5);
