@@ -81,8 +81,8 @@ int64_t NextLogNumber(Database& packhouse, const LoggedTable& table, const Link&
 // The pull of one logged table for one link.
 //
 // The head office mends a blank key where the row is, and gives the row no new log number. Once a later row has come,
-// the site's last log number is past it for good. So the lowest number that was passed over is remembered, and each
-// pull first asks again from just below it, up to where the site stood, before it goes on from there.
+// the site's last log number is past it for good. So the numbers of the rows passed over are remembered, and each pull
+// first asks for those rows again before it goes on from where the site stands.
 class LoggedTablePull {
  public:
   LoggedTablePull(Replication& replication, const Link& link, Database& packhouse, const LoggedTable& table,
@@ -93,36 +93,45 @@ class LoggedTablePull {
         table_(table),
         pages_(std::move(pages)),
         passed_over_(passed_over),
-        stored_(Find<PassedOverRow>(replication.program, "WHERE SiteID = ? AND RepTable = ?", link.site.SiteID,
-                                    table.name)) {}
+        stored_(Remembered()),
+        again_(stored_) {}
 
   void Run() {
-    const int64_t last = LastLogNumber(packhouse_, table_, link_);
     try {
-      if (stored_) PullPassedOver(stored_->LogNum - 1, last);
-      PullNewRows(last);
+      AskAgain();
+      PullNewRows(LastLogNumber(packhouse_, table_, link_));
     } catch (const std::exception&) {
-      // What lies beyond the failure was never asked for, so the number may only go down.
-      if (again_ && (!stored_ || *again_ < stored_->LogNum)) Store(again_);
+      Store();
       throw;
     }
-    Store(again_);
+    Store();
   }
 
  private:
-  // Asks again for the rows above `after` up to `last`, where the site stood, in log number order. Rows above `last`
-  // are new, and the pull of new rows brings them, updates and all.
-  void PullPassedOver(int64_t after, int64_t last) {
-    while (after < last) {
-      const Cursor page = Fetch(after);
-      Cursor old_rows = page.EmptyCopy();
+  std::set<int64_t> Remembered() const {
+    std::set<int64_t> numbers;
+    for (const PassedOverRow& row : Select<PassedOverRow>(replication_.program, "WHERE SiteID = ? AND RepTable = ?",
+                                                          link_.site.SiteID, table_.name)) {
+      numbers.insert(row.LogNum);
+    }
+    return numbers;
+  }
+
+  // A page at a time, from the lowest number not yet asked for, and of each page only those rows. A row that is not
+  // where it was has gone from the head office, and is forgotten.
+  void AskAgain() {
+    for (auto next = stored_.begin(); next != stored_.end();) {
+      const Cursor page = Fetch(*next - 1);
+      const bool last_page = std::ssize(page) < pages_.size;
+      const int64_t reached = page.empty() ? 0 : LogNumberOf(table_, page[page.size() - 1]);
+      if (!last_page && reached < *next) throw NoProgress(table_.name);
+
+      Cursor remembered = page.EmptyCopy();
       for (const Row& row : page) {
-        if (LogNumberOf(table_, row) <= last) old_rows.Append(row);
+        if (stored_.contains(LogNumberOf(table_, row))) remembered.Append(row);
       }
-      Post(old_rows, Posting::kMissing);
-      if (std::ssize(page) < pages_.size) return;
-      const int64_t before = std::exchange(after, LogNumberOf(table_, page[page.size() - 1]));
-      if (after <= before) throw NoProgress(table_.name);
+      for (; next != stored_.end() && (last_page || *next <= reached); ++next) again_.erase(*next);
+      Post(remembered, Posting::kMissing);
     }
   }
 
@@ -145,7 +154,7 @@ class LoggedTablePull {
     return {};
   }
 
-  // Returns the places of the rows passed over.
+  // Returns the places of the rows passed over, which are remembered.
   std::vector<size_t> Post(const Cursor& rows, Posting posting) {
     if (rows.empty()) return {};
     std::vector<size_t> keyless;
@@ -153,33 +162,26 @@ class LoggedTablePull {
       keyless = PostReverseRep(replication_.installation, packhouse_, table_.name, rows, {}, posting);
     } catch (const std::exception&) {
       // The rows before the failure stay posted, and the next pull would begin after them. Which of them were passed
-      // over is not known.
-      AskAgainFrom(LogNumberOf(table_, rows[0]));
+      // over is not known, so each is asked for again.
+      for (const Row& row : rows) again_.insert(LogNumberOf(table_, row));
       throw;
     }
     Tell(replication_, link_, passed_over_, table_.name, keyless.size());
-    for (const size_t i : keyless) AskAgainFrom(LogNumberOf(table_, rows[i]));
+    for (const size_t i : keyless) again_.insert(LogNumberOf(table_, rows[i]));
     return keyless;
   }
 
-  void AskAgainFrom(int64_t log_number) {
-    if (!again_ || log_number < *again_) again_ = log_number;
-  }
-
-  // None forgets the table's number.
-  void Store(std::optional<int64_t> log_number) {
+  void Store() {
+    if (again_ == stored_) return;
     Database& program = replication_.program;
-    if (!log_number) {
-      if (stored_) Delete(program, *stored_);
-      stored_.reset();
-    } else if (!stored_) {
-      stored_ = Insert(
-          program,
-          PassedOverRow{.SiteID = link_.site.SiteID, .RepTable = std::string(table_.name), .LogNum = *log_number});
-    } else if (stored_->LogNum != *log_number) {
-      stored_->LogNum = *log_number;
-      Update(program, *stored_, &PassedOverRow::LogNum);
+    Transaction transaction(program);
+    program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ?", link_.site.SiteID, table_.name);
+    for (const int64_t log_number : again_) {
+      Insert(program,
+             PassedOverRow{.SiteID = link_.site.SiteID, .RepTable = std::string(table_.name), .LogNum = log_number});
     }
+    transaction.Commit();
+    stored_ = again_;
   }
 
   Replication& replication_;
@@ -188,8 +190,8 @@ class LoggedTablePull {
   const LoggedTable& table_;
   Pages pages_;
   PassedOver& passed_over_;
-  std::optional<PassedOverRow> stored_;
-  std::optional<int64_t> again_;  // the lowest log number that the next pull is to ask for again
+  std::set<int64_t> stored_;  // as the program database holds them
+  std::set<int64_t> again_;   // those that the next pull is to ask for again
 };
 
 constexpr std::string_view kMasterTable = "PRUNMASTER";

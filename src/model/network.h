@@ -125,7 +125,7 @@ struct RepTablesRow {
   TANDREL_FIELD(std::string, SiteTypes);  // the letters of the site types that send it
 };
 
-// The lowest log number of a row that a link's pull of a table passed over for want of a key.
+// A row that a link's pull of a table passed over for want of a key, and asks for again.
 struct PassedOverRow {
   TANDREL_TABLE(PassedOverRow, "PassedOver");
   TANDREL_FIELD(std::string, SiteID);

@@ -304,14 +304,14 @@ CREATE TABLE RevRepPallets (
 CREATE UNIQUE INDEX RevRepPallets_Pallet ON RevRepPallets (Pallet);
 CREATE INDEX RevRepPallets_ActionMsgNo ON RevRepPallets (ActionMsgNo);
 
--- The head office mends a blank key where the row is, without a new log number, so a pull asks again from the lowest
--- one that it passed over. A file of an earlier build is given this table, and its indexes, at start.
+-- The head office mends a blank key where the row is, without a new log number, so a pull asks again for each row
+-- that it passed over. A file of an earlier build is given this table, and its indexes, at start.
 CREATE TABLE PassedOver (
   SiteID   CHAR(9) NOT NULL DEFAULT '',
   RepTable CHAR(20) NOT NULL DEFAULT '',
   LogNum   INTEGER NOT NULL DEFAULT 0
 );
-CREATE UNIQUE INDEX PassedOver_SiteID ON PassedOver (SiteID, RepTable);
+CREATE UNIQUE INDEX PassedOver_SiteID ON PassedOver (SiteID, RepTable, LogNum);
 
 -- Logs ----------------------------------------------------------------------------------------------------------------
 

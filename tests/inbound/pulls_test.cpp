@@ -4,14 +4,22 @@
 #include <gmock/gmock.h>
 
 #include "inbound/transfer_world.h"
+#include "support/test_line.h"
 #include "support/test_web_service.h"
+#include "webservice/web_folder.h"
 
 namespace tandrel {
 namespace {
 
 struct PullsTest : testing::Test {
   PullsTest() {
-    world.AddRemoteSystem("HO01", service.Endpoint());
+    // The site reaches the service over a line that counts its calls for holds.
+    service.folder().SaveWsdlHostName(LocalServiceAddress(line.port()));
+    line.LeadTo(service.port());
+    line.before_reply = [this](std::string_view request) { hold_calls += request.find("PSRHOLDS") != request.npos; };
+    WebServiceRow endpoint = service.Endpoint();
+    endpoint.WsdlAddress = LocalServiceAddress(line.port());
+    world.AddRemoteSystem("HO01", endpoint);
     world.AddLink({.SystemID = "CS01", .Site = "RIVR", .Destination = "HO01", .RepPSR = true});
   }
 
@@ -37,6 +45,8 @@ struct PullsTest : testing::Test {
   TestInstallation head_office{"QZHO"};
   TestPackhouse& source = head_office.AddPackhouse("HO01");
   TestWebService service{head_office};
+  TestLine line;
+  std::atomic<int> hold_calls = 0;
   TestInstallation world;
   TestPackhouse& site = world.AddPackhouse("CS01");
   std::string shown;
@@ -139,6 +149,28 @@ TEST_P(MendedKeyTest, RowWhoseKeyIsMendedAtTheHeadOfficeComesAtTheNextVisit) {
   AddAtTheHeadOffice(50, "HO01-50");
   EXPECT_EQ(Run(ReplicateReqPSR), "");
   EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40", "50"));
+}
+
+// A hold that is never mended costs each visit a call for itself, not one for every page that has come since.
+TEST_F(PullsTest, HoldWithoutAKeyIsAskedForAgainAlone) {
+  world.SetGroupSize("PSRHOLDS", 2);
+  source.AddMany("PSRHOLDS", 20, [](int n) {
+    return Fields{{"SvrLogNum", n}, {"RepTransID", n == 2 || n == 3 ? "" : fmt::format("HO01-{}", n)}};
+  });
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_EQ(site.Count("PSRHOLDS"), 18);
+
+  hold_calls = 0;
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  // One for both, and one for new holds.
+  EXPECT_EQ(hold_calls, 2);
+  EXPECT_THAT(notice, testing::EndsWith("rows without a key passed over: 2 of PSRHOLDS"));
+
+  source.database().Execute("DELETE FROM PSRHOLDS WHERE SvrLogNum = 2");
+  source.database().Execute("UPDATE PSRHOLDS SET RepTransID = 'HO01-3' WHERE SvrLogNum = 3");
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_EQ(site.Count("PSRHOLDS"), 19);
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLoggedTable, MendedKeyTest,

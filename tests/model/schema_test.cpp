@@ -98,7 +98,7 @@ TEST(Schema, FileOfAnEarlierBuildIsBroughtUpToDateWithItsRowsIntact) {
   Database database(file, world.clock);
   Insert(database, WebServiceRow{.WebService = "SITE", .ProxyPort = "10080"});
   Insert(database, PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PSRHOLDS", .LogNum = 7});
-  EXPECT_THROW(Insert(database, PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PSRHOLDS"}), Error);
+  EXPECT_THROW(Insert(database, PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PSRHOLDS", .LogNum = 7}), Error);
   EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
   const auto rows = Select<WebServiceRow>(database, "ORDER BY WebService");
   EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");
