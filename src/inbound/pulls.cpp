@@ -109,8 +109,9 @@ class LoggedTablePull {
  private:
   std::set<int64_t> Remembered() const {
     std::set<int64_t> numbers;
-    for (const PassedOverRow& row : Select<PassedOverRow>(replication_.program, "WHERE SiteID = ? AND RepTable = ?",
-                                                          link_.site.SiteID, table_.name)) {
+    for (const PassedOverRow& row :
+         Select<PassedOverRow>(replication_.program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = 0",
+                               link_.site.SiteID, table_.name)) {
       numbers.insert(row.LogNum);
     }
     return numbers;
@@ -174,7 +175,8 @@ class LoggedTablePull {
     if (again_ == stored_) return;
     Database& program = replication_.program;
     Transaction transaction(program);
-    program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ?", link_.site.SiteID, table_.name);
+    program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = 0", link_.site.SiteID,
+                    table_.name);
     for (const int64_t log_number : again_) {
       Insert(program,
              PassedOverRow{.SiteID = link_.site.SiteID, .RepTable = std::string(table_.name), .LogNum = log_number});

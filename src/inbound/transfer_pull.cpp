@@ -2,8 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "inbound/answers.h"
 #include "inbound/posting.h"
+#include "model/network.h"
 #include "platform/text.h"
 #include "replication/error_recording.h"
 #include "replication/tasks.h"
@@ -81,6 +86,8 @@ class TransferPull {
         OrStop(StopSite("Unable Open Dest Varo DBC"), [&] { return replication_.OpenPackhouse(system->Path); });
     request_ = OrStop(StopSite("Invalid Setup XML"),
                       [&] { return kind_.make_request(replication_.installation, route_, task_); });
+    waiting_ = Waiting();
+    for (const auto& [table, rows] : waiting_) told_.insert(table);
   }
 
   void Pull(const Stage& stage) {
@@ -117,27 +124,67 @@ class TransferPull {
   bool Post(const Stage& stage, const Cursor& rows) {
     if (rows.empty()) return true;
     if (stage.brings_pallets) RegisterPallets(rows);
-    const auto keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, rows, task_.MsgTo);
+    const std::set<int64_t>& waiting = waiting_[stage.table];
+    const std::optional<Cursor> passed_over = PassedOverBefore(rows, waiting);
+    const Cursor& to_post = passed_over ? *passed_over : rows;
+    const auto keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo);
+
+    std::set<int64_t> still_waiting = waiting;
+    for (const Row& row : to_post) still_waiting.erase(NumberOf(row));
+    for (const size_t i : keyless) still_waiting.insert(NumberOf(to_post[i]));
+    if (still_waiting != waiting) Remember(stage.table, still_waiting);
     return !passed_over_.Add(stage.table, keyless.size());
   }
 
-  // Complete, the transfer would never be pulled again, and those rows would be lost without a word. Once the keys
-  // are mended at the source, the next cycle brings them and completes it.
-  void LeaveOpen() {
-    for (const auto& [table, count] : passed_over_.counts()) {
-      TellUsersOnce(
-          fmt::format("Tfr {} {}: {} of {} have no key", Trim(task_.Reference), Trim(task_.MsgFrom), count, table));
+  // None unless an earlier cycle posted the fetch and passed some of its rows over. Its other rows are the site's now:
+  // posted again, they would undo what the site has done with them since, and take its changes off their way.
+  static std::optional<Cursor> PassedOverBefore(const Cursor& rows, const std::set<int64_t>& waiting) {
+    Cursor still = rows.EmptyCopy();
+    for (const Row& row : rows) {
+      if (waiting.contains(NumberOf(row))) still.Append(row);
     }
-    throw StopSite(passed_over_.Text());
+    if (still.empty()) return std::nullopt;
+    return still;
   }
 
-  // Every cycle meets the same rows again, and one message about them is enough. The queue is never emptied, so the
-  // message is looked for among those of its subtype, through that index.
-  void TellUsersOnce(const std::string& note) {
-    const auto told =
-        Find<ActionMsgRow>(program_, "WHERE MsgType = 'ERROR' AND MsgSubType = 'ERROR' AND Note = ? AND Created >= ?",
-                           note, task_.Created);
-    if (!told) RecordRowError(replication_, note, context_);
+  // A row is known by its number at the head office, since it has no key.
+  static int64_t NumberOf(const Row& row) { return row["TransNo"].AsInteger().value_or(0); }
+
+  std::map<std::string_view, std::set<int64_t>> Waiting() const {
+    std::map<std::string_view, std::set<int64_t>> waiting;
+    for (const PassedOverRow& row : Select<PassedOverRow>(program_, "WHERE ActionMsgNo = ?", task_.RecordNum)) {
+      const auto stage = std::ranges::find(kind_.stages, UAT(row.RepTable), &Stage::table);
+      if (stage != kind_.stages.end()) waiting[stage->table].insert(row.LogNum);
+    }
+    return waiting;
+  }
+
+  void Remember(std::string_view table, const std::set<int64_t>& waiting) {
+    Transaction transaction(program_);
+    program_.Execute("DELETE FROM PassedOver WHERE ActionMsgNo = ? AND RepTable = ?", task_.RecordNum, table);
+    for (const int64_t number : waiting) {
+      Insert(program_, PassedOverRow{.SiteID = task_.SiteID,
+                                     .RepTable = std::string(table),
+                                     .ActionMsgNo = task_.RecordNum,
+                                     .LogNum = number});
+    }
+    transaction.Commit();
+    waiting_[table] = waiting;
+    told_.erase(table);
+  }
+
+  // Complete, the transfer would never be pulled again, and those rows would be lost without a word. Once the keys
+  // are mended at the source, the next cycle brings them and completes it. Every cycle meets the same rows again, and
+  // the users are told again only when they are others.
+  void LeaveOpen() {
+    for (const auto& [table, count] : passed_over_.counts()) {
+      if (told_.contains(table)) continue;
+      RecordRowError(
+          replication_,
+          fmt::format("Tfr {} {}: {} of {} have no key", Trim(task_.Reference), Trim(task_.MsgFrom), count, table),
+          context_);
+    }
+    throw StopSite(passed_over_.Text());
   }
 
   void Tell(std::string_view text) {
@@ -188,6 +235,8 @@ class TransferPull {
   std::optional<Database> packhouse_;
   std::optional<SetupRecords> request_;
   PassedOver passed_over_;
+  std::map<std::string_view, std::set<int64_t>> waiting_;  // by stage: the rows passed over, by NumberOf
+  std::set<std::string_view> told_;  // stages whose rows passed over the users know of, as they are
 };
 
 }  // namespace

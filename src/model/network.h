@@ -130,7 +130,8 @@ struct PassedOverRow {
   TANDREL_TABLE(PassedOverRow, "PassedOver");
   TANDREL_FIELD(std::string, SiteID);
   TANDREL_FIELD(std::string, RepTable);
-  TANDREL_FIELD(int64_t, LogNum);  // SvrLogNum, or ApplyLogID
+  TANDREL_FIELD(int64_t, ActionMsgNo);  // the transfer's task; 0 for pallet status, holds and instructions
+  TANDREL_FIELD(int64_t, LogNum);       // SvrLogNum or ApplyLogID; in a transfer, the row's TransNo at the head office
 };
 
 // Kept for its screen; replication does not consult it.

@@ -304,14 +304,18 @@ CREATE TABLE RevRepPallets (
 CREATE UNIQUE INDEX RevRepPallets_Pallet ON RevRepPallets (Pallet);
 CREATE INDEX RevRepPallets_ActionMsgNo ON RevRepPallets (ActionMsgNo);
 
--- The head office mends a blank key where the row is, without a new log number, so a pull asks again for each row
--- that it passed over. A file of an earlier build is given this table, and its indexes, at start.
+-- The rows that a pull passed over for want of a key, to be asked for again once the head office has mended them: of
+-- pallet status, holds and instructions by their log number, which the mend leaves as it was, and of a transfer
+-- (ActionMsgNo) by their TransNo at the head office. A file of an earlier build is given this table, and its indexes,
+-- at start.
 CREATE TABLE PassedOver (
-  SiteID   CHAR(9) NOT NULL DEFAULT '',
-  RepTable CHAR(20) NOT NULL DEFAULT '',
-  LogNum   INTEGER NOT NULL DEFAULT 0
+  SiteID      CHAR(9) NOT NULL DEFAULT '',
+  RepTable    CHAR(20) NOT NULL DEFAULT '',
+  ActionMsgNo INTEGER NOT NULL DEFAULT 0,
+  LogNum      INTEGER NOT NULL DEFAULT 0
 );
-CREATE UNIQUE INDEX PassedOver_SiteID ON PassedOver (SiteID, RepTable, LogNum);
+CREATE UNIQUE INDEX PassedOver_SiteID ON PassedOver (SiteID, RepTable, ActionMsgNo, LogNum);
+CREATE INDEX PassedOver_ActionMsgNo ON PassedOver (ActionMsgNo);
 
 -- Logs ----------------------------------------------------------------------------------------------------------------
 

@@ -190,5 +190,21 @@ TEST_F(KeylessTransferTest, StaysOpenUntilTheKeysAreMendedAtTheHeadOffice) {
   EXPECT_EQ(Errors().size(), 3u);
 }
 
+// While it waits for the rest, the rows that came are the site's own: another cycle must not write over a change to
+// them, which would also take the change off its way to the head office.
+TEST_F(KeylessTransferTest, SitesChangeToWhatCameOutlastsTheCyclesThatWaitForTheRest) {
+  head_office.database().Execute("UPDATE PCS SET RepTransID = '' WHERE Pallet = '00000002' AND RecordType = 'GS'");
+  EXPECT_EQ(Pull(), "rows without a key passed over: 1 of PCS");
+  site.database().Execute("UPDATE PCS SET Grower = 'MOVED', RepBatch = 0 WHERE Pallet = '00000001'");
+  EXPECT_EQ(Pull(), "rows without a key passed over: 1 of PCS");
+  EXPECT_THAT(Errors(), testing::ElementsAre("Tfr T00042 HILL: 1 of PCS have no key"));
+
+  head_office.database().Execute("UPDATE PCS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = ''");
+  EXPECT_EQ(Pull(), "");
+  EXPECT_TRUE(task.RevRepComplete);
+  EXPECT_EQ(site.Count("PCS"), head_office.Count("PCS"));
+  EXPECT_EQ(site.Count("PCS", "WHERE Pallet = '00000001' AND Grower = 'MOVED' AND RepBatch = 0"), 2);
+}
+
 }  // namespace
 }  // namespace tandrel
