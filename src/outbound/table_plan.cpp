@@ -69,6 +69,25 @@ std::optional<Selection> LinkDeletes(std::string_view table, const SendRule& rul
   return Selection{.condition = named.And(Bind(rule.deletes->owner, NamesOf(link))), .order = "DelTransNo"};
 }
 
+// Where the rules ask for what the table lacks, such as a column or a join table, any row that waits makes it ready:
+// its send then stops at the fault alone and says so.
+bool AnyRowToSend(const Table& source, std::string_view table, const SendRule& rule, const SitesRow& link) {
+  try {
+    Selection rows = LinkRows(rule, link);
+    // Without its key column the table cannot send at all. A row that its send would read then makes it ready.
+    const std::string_view key = ReceiveRuleOf(table).key;
+    if (source.layout().Find(key)) rows.condition = rows.condition.And(HasKey(source.layout(), key));
+    if (!rule.header_table.empty()) {
+      const Table headers(source.database(), rule.header_table);
+      const Condition keyed = HasKey(headers.layout(), ReceiveRuleOf(rule.header_table).key);
+      rows.condition = rows.condition.And(NoHeaderWaiting(rule.header_table, {"NOT (" + keyed.sql + ")"}));
+    }
+    return AnyWaiting(source, rows);
+  } catch (const std::exception&) {
+    return source.Has("RepBatch") && AnyWaiting(source, {.condition = {"TRUE"}, .below_zero_waits = rule.IsGeneric()});
+  }
+}
+
 }  // namespace
 
 TablePlan PlanScheduledTable(std::string_view table, int64_t group_size, const SitesRow& link) {
@@ -106,17 +125,7 @@ TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const Ac
 
 bool AnyToSend(const Table& source, std::string_view table, const SitesRow& link) {
   const SendRule& rule = SendRuleOf(table);
-  Selection rows = LinkRows(rule, link);
-  // Without its key column the table cannot send at all. A row that its send would read then makes it ready, so that
-  // the send stops at the fault and says so.
-  const std::string_view key = ReceiveRuleOf(table).key;
-  if (source.layout().Find(key)) rows.condition = rows.condition.And(HasKey(source.layout(), key));
-  if (!rule.header_table.empty()) {
-    const Table headers(source.database(), rule.header_table);
-    const Condition keyed = HasKey(headers.layout(), ReceiveRuleOf(rule.header_table).key);
-    rows.condition = rows.condition.And(NoHeaderWaiting(rule.header_table, {"NOT (" + keyed.sql + ")"}));
-  }
-  if (AnyWaiting(source, rows)) return true;
+  if (AnyRowToSend(source, table, rule, link)) return true;
   const auto deletes = LinkDeletes(table, rule, link);
   return deletes && AnyWaiting(Table(source.database(), "DelTrans"), *deletes);
 }

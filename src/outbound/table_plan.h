@@ -29,7 +29,8 @@ TablePlan PlanForcedTable(const ForcedRule& rule, const SitesRow& link, const Ac
 // Whether the link's send of `table` would find anything in `source` now: a waiting row that has its key, or a waiting
 // entry of DelTrans. It asks what the selection asks, except that a row whose header still waits goes after it in the
 // same message, unless that header lacks its key and so never goes. A row without a key is read with the others but
-// never goes.
+// never goes. Where the rules ask for what the table lacks, any waiting row or entry makes the table ready, so that its
+// send stops at the fault and says so.
 bool AnyToSend(const Table& source, std::string_view table, const SitesRow& link);
 
 }  // namespace tandrel

@@ -26,15 +26,8 @@ std::optional<SharedTable> TryOpen(Database& packhouse, std::string_view name) {
 bool IsReady(const Table& table, std::string_view name, const Link& link) {
   // The reconciliation follows the pallets.
   if (name == "PCS" && link.ReconNow) return true;
-  const SendRule& rule = SendRuleOf(name);
-  if (rule.IsGeneric() && !table.Has("TransNo")) return false;
-  try {
-    return AnyToSend(table, name, link.site);
-  } catch (const std::exception&) {
-    // The rules ask for what the table lacks, such as a column or a join table. Its send meets the same fault, stops
-    // at it alone and says so, which is worth a message only while something waits in the table.
-    return table.Has("RepBatch") && AnyWaiting(table, {.condition = {"TRUE"}, .below_zero_waits = rule.IsGeneric()});
-  }
+  if (SendRuleOf(name).IsGeneric() && !table.Has("TransNo")) return false;
+  return AnyToSend(table, name, link.site);
 }
 
 }  // namespace

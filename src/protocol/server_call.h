@@ -86,7 +86,8 @@ struct ServerCall {
   // Marks the message as failed, and says why in the answer.
   void Fail(Refusal refusal);
   // For a call that came before and was stored then, and that stores nothing more: it adds nothing to the logs, and
-  // answers that the rows of `tally` are stored, as then. Those rejected then were answered then.
+  // answers that the rows of `tally` are stored, as then, and names no rejected row: the sender marks none by this
+  // answer.
   void AnswerAsBefore(GroupTally& tally);
 
   const ServerHost& host;

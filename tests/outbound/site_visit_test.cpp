@@ -143,6 +143,17 @@ TEST(SiteVisit, TableThatCannotBeReadStopsAlone) {
   }
 }
 
+// Its rules cannot be read, but a delete that waits for it is told of all the same.
+TEST(SiteVisit, TableThatCannotBeReadWithOnlyADeleteWaitingStopsAlone) {
+  SendingSite sender;
+  sender.site.Delete("NFREF", sender.site.Add("NFREF", {{"Site", kSite}}), kSite);
+  sender.site.database().ExecuteScript("DROP INDEX NFREF_Waiting; ALTER TABLE NFREF DROP Site");
+  sender.Visit();
+  EXPECT_EQ(sender.LastLogOf("NFREF").Note, "Error Query NFREF");
+  EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: Error Query NFREF"));
+  EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 1);
+}
+
 TEST(SiteVisit, TableStopLeavesItsTextAndLaterTablesOneGroup) {
   SendingSite sender;
   const LyingService gateway("<html>Gateway</html>");
