@@ -147,8 +147,9 @@ class TransferPull {
     return still;
   }
 
-  // A row is known by its number at the head office, since it has no key.
-  static int64_t NumberOf(const Row& row) { return row["TransNo"].AsInteger().value_or(0); }
+  // A row is known by its number at the head office, since it has no key. Rows without one cannot be told apart, and
+  // are all posted again.
+  static int64_t NumberOf(const Row& row) { return row.Has("TransNo") ? row["TransNo"].AsInteger().value_or(0) : 0; }
 
   std::map<std::string_view, std::set<int64_t>> Waiting() const {
     std::map<std::string_view, std::set<int64_t>> waiting;
