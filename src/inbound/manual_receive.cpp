@@ -36,17 +36,23 @@ ActionMsgRow IncomingTask(const Installation& installation, const FileClient::Cs
 
 // Posts every row and takes it back, so that an archive with a row that can never be stored changes nothing. Whatever
 // else is wrong is not the archive's fault, and is left for the pull to meet and name.
+//
+// Rows without a key refuse the archive too: its transfer would stay open without them, and a file cannot be mended.
 void TryOut(Replication& replication, const ActionMsgRow& task, const FileClient& import) {
   const auto link = FindLink(replication.program, task.SiteID);
   const std::string folder = link ? FindSourceFolder(replication.program, link->SystemID) : "";
   if (folder.empty()) return;
+  PassedOver keyless;
   try {
     Database packhouse = replication.OpenPackhouse(folder);
     const Transaction never_committed(packhouse);
-    for (const auto& [table, rows] : import.groups()) PostReverseRep(replication.installation, packhouse, table, rows);
+    for (const auto& [table, rows] : import.groups()) {
+      keyless.Add(table, PostReverseRep(replication.installation, packhouse, table, rows).size());
+    }
   } catch (const std::exception& error) {
     if (NumberOf(error) == ErrorNumber::kWrongType || NumberOf(error) == ErrorNumber::kColumnMissing) throw;
   }
+  if (!keyless.empty()) throw StopSite("Rows without a key in the archive: " + keyless.Counts());
 }
 
 ActionMsgRow CreateTfrMsgTask(Replication& replication, FileClient& import) {

@@ -162,10 +162,10 @@ bool PassedOver::Add(std::string_view rep_table, size_t count) {
   return true;
 }
 
-std::string PassedOver::Text() const {
+std::string PassedOver::Counts() const {
   std::vector<std::string> tables;
   for (const auto& [rep_table, count] : counts_) tables.push_back(fmt::format("{} of {}", count, rep_table));
-  return fmt::format("rows without a key passed over: {}", fmt::join(tables, ", "));
+  return fmt::format("{}", fmt::join(tables, ", "));
 }
 
 }  // namespace tandrel

@@ -37,7 +37,9 @@ class PassedOver {
   // True when it adds any.
   bool Add(std::string_view rep_table, size_t count);
   // Such as "rows without a key passed over: 2 of PSRHOLDS, 1 of PSRSTATUS".
-  std::string Text() const;
+  std::string Text() const { return "rows without a key passed over: " + Counts(); }
+  // Such as "2 of PSRHOLDS, 1 of PSRSTATUS".
+  std::string Counts() const;
 
   bool empty() const { return counts_.empty(); }
   // In the order in which the tables came.

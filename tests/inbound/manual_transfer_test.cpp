@@ -297,6 +297,9 @@ with zipfile.ZipFile(sys.argv[2], 'w') as bad:
       {"del files[named('01_CSREF_SETUP')]", "No CSREF Files in Archive"},
       {"replace('05_PACKID02', b'</TandrelData>', b'')", "Invalid Return Rev Rep XML"},
       {"replace('02_TRANS', b'reptransid', b'other')", "RepTransID"},
+      {"import re; files[named('02_TRANS')] = re.sub(rb'<reptransid>[^<]+<', b'<reptransid><', "
+       "files[named('02_TRANS')], 1)",
+       "Rows without a key in the archive: 1 of TRANS"},
       {"replace('03_PCS', b'>7004<', b'>many<')", "Fruit"}};
   const std::string good = SmallArchive(), bad = post / "bad.zip";
   // A task that an earlier import left open must not be pulled in its place.
