@@ -92,7 +92,7 @@ class LoggedTablePull {
         table_(table),
         pages_(std::move(pages)),
         passed_over_(passed_over),
-        stored_(Remembered()),
+        stored_(FindPassedOver(replication.program, link.site.SiteID, table.name, 0)),
         again_(stored_) {}
 
   void Run() {
@@ -107,16 +107,6 @@ class LoggedTablePull {
   }
 
  private:
-  std::set<int64_t> Remembered() const {
-    std::set<int64_t> numbers;
-    for (const PassedOverRow& row :
-         Select<PassedOverRow>(replication_.program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = 0",
-                               link_.site.SiteID, table_.name)) {
-      numbers.insert(row.LogNum);
-    }
-    return numbers;
-  }
-
   // A page at a time, from the lowest number not yet asked for, and of each page only those rows. A row that is not
   // where it was has gone from the head office, and is forgotten.
   void AskAgain() {
@@ -173,15 +163,7 @@ class LoggedTablePull {
 
   void Store() {
     if (again_ == stored_) return;
-    Database& program = replication_.program;
-    Transaction transaction(program);
-    program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = 0", link_.site.SiteID,
-                    table_.name);
-    for (const int64_t log_number : again_) {
-      Insert(program,
-             PassedOverRow{.SiteID = link_.site.SiteID, .RepTable = std::string(table_.name), .LogNum = log_number});
-    }
-    transaction.Commit();
+    SavePassedOver(replication_.program, link_.site.SiteID, table_.name, 0, again_);
     stored_ = again_;
   }
 

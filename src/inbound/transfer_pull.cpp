@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 
@@ -86,8 +85,9 @@ class TransferPull {
         OrStop(StopSite("Unable Open Dest Varo DBC"), [&] { return replication_.OpenPackhouse(system->Path); });
     request_ = OrStop(StopSite("Invalid Setup XML"),
                       [&] { return kind_.make_request(replication_.installation, route_, task_); });
-    waiting_ = Waiting();
-    for (const auto& [table, rows] : waiting_) told_.insert(table);
+    for (const Stage& stage : kind_.stages) {
+      waiting_[stage.table] = FindPassedOver(program_, task_.SiteID, stage.table, task_.RecordNum);
+    }
   }
 
   void Pull(const Stage& stage) {
@@ -151,27 +151,10 @@ class TransferPull {
   // are all posted again.
   static int64_t NumberOf(const Row& row) { return row.Has("TransNo") ? row["TransNo"].AsInteger().value_or(0) : 0; }
 
-  std::map<std::string_view, std::set<int64_t>> Waiting() const {
-    std::map<std::string_view, std::set<int64_t>> waiting;
-    for (const PassedOverRow& row : Select<PassedOverRow>(program_, "WHERE ActionMsgNo = ?", task_.RecordNum)) {
-      const auto stage = std::ranges::find(kind_.stages, UAT(row.RepTable), &Stage::table);
-      if (stage != kind_.stages.end()) waiting[stage->table].insert(row.LogNum);
-    }
-    return waiting;
-  }
-
   void Remember(std::string_view table, const std::set<int64_t>& waiting) {
-    Transaction transaction(program_);
-    program_.Execute("DELETE FROM PassedOver WHERE ActionMsgNo = ? AND RepTable = ?", task_.RecordNum, table);
-    for (const int64_t number : waiting) {
-      Insert(program_, PassedOverRow{.SiteID = task_.SiteID,
-                                     .RepTable = std::string(table),
-                                     .ActionMsgNo = task_.RecordNum,
-                                     .LogNum = number});
-    }
-    transaction.Commit();
+    SavePassedOver(program_, task_.SiteID, table, task_.RecordNum, waiting);
     waiting_[table] = waiting;
-    told_.erase(table);
+    changed_.insert(table);
   }
 
   // Complete, the transfer would never be pulled again, and those rows would be lost without a word. Once the keys
@@ -179,7 +162,7 @@ class TransferPull {
   // the users are told again only when they are others.
   void LeaveOpen() {
     for (const auto& [table, count] : passed_over_.counts()) {
-      if (told_.contains(table)) continue;
+      if (!changed_.contains(table)) continue;
       RecordRowError(
           replication_,
           fmt::format("Tfr {} {}: {} of {} have no key", Trim(task_.Reference), Trim(task_.MsgFrom), count, table),
@@ -237,7 +220,7 @@ class TransferPull {
   std::optional<SetupRecords> request_;
   PassedOver passed_over_;
   std::map<std::string_view, std::set<int64_t>> waiting_;  // by stage: the rows passed over, by NumberOf
-  std::set<std::string_view> told_;  // stages whose rows passed over the users know of, as they are
+  std::set<std::string_view> changed_;  // stages whose rows passed over are others than an earlier cycle's
 };
 
 }  // namespace

@@ -28,4 +28,28 @@ std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view tab
   return Find<RepTablesRow>(program, "WHERE RepTable = ?", TrimRight(table));
 }
 
+std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
+                                 int64_t action_msg_no) {
+  std::set<int64_t> numbers;
+  for (const PassedOverRow& row : Select<PassedOverRow>(
+           program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table, action_msg_no)) {
+    numbers.insert(row.LogNum);
+  }
+  return numbers;
+}
+
+void SavePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
+                    const std::set<int64_t>& numbers) {
+  Transaction transaction(program);
+  program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table,
+                  action_msg_no);
+  for (const int64_t number : numbers) {
+    Insert(program, PassedOverRow{.SiteID = std::string(site_id),
+                                  .RepTable = std::string(table),
+                                  .ActionMsgNo = action_msg_no,
+                                  .LogNum = number});
+  }
+  transaction.Commit();
+}
+
 }  // namespace tandrel

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -163,5 +164,12 @@ std::optional<SystemIDsRow> FindSystem(Database& program, std::string_view syste
 std::optional<WebServiceRow> FindEndpoint(Database& program, std::string_view web_service_id);
 std::optional<SiteRow> FindSite(Database& program, std::string_view site);
 std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view table);
+
+// The rows of one table that a pull passed over, by PassedOverRow::LogNum: of a link's pull (`action_msg_no` 0), or
+// of a transfer's task. Saving replaces them, in one transaction.
+std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
+                                 int64_t action_msg_no);
+void SavePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
+                    const std::set<int64_t>& numbers);
 
 }  // namespace tandrel

@@ -315,7 +315,6 @@ CREATE TABLE PassedOver (
   LogNum      INTEGER NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX PassedOver_SiteID ON PassedOver (SiteID, RepTable, ActionMsgNo, LogNum);
-CREATE INDEX PassedOver_ActionMsgNo ON PassedOver (ActionMsgNo);
 
 -- Logs ----------------------------------------------------------------------------------------------------------------
 
