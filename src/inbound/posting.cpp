@@ -107,10 +107,28 @@ class PackRuns {
   RowCopier copier_;
 };
 
-void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pack_runs, const Row& row,
-             Posting posting) {
+// The site's copy of a row that was pulled before, by the number that the source gives each version of it.
+class HeldVersion {
+ public:
+  HeldVersion(const Table& table, std::string_view newer_by)
+      : newer_by_(newer_by),
+        held_(table.database().Prepare(
+            fmt::format("SELECT {} FROM {} WHERE rowid = ?", Quoted(newer_by), Quoted(table.name())))) {}
+
+  bool IsOlder(int64_t rowid, const Row& row) {
+    held_.Bind(0, Cell(rowid));
+    return held_.QueryInteger().value_or(0) < row[newer_by_].AsInteger().value_or(0);
+  }
+
+ private:
+  std::string_view newer_by_;
+  Statement held_;
+};
+
+void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pack_runs,
+             std::optional<HeldVersion>& held, const Row& row) {
   if (const auto rowid = copier.Find(row)) {
-    if (posting == Posting::kEvery) copier.Update(*rowid, row);
+    if (!held || held->IsOlder(*rowid, row)) copier.Update(*rowid, row);
     return;
   }
   if (!pack_runs) return static_cast<void>(copier.Insert(row));
@@ -125,23 +143,26 @@ void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pa
 }  // namespace
 
 std::vector<size_t> PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
-                                   const Cursor& rows, std::string_view receiving_site, Posting posting) {
+                                   const Cursor& rows, std::string_view receiving_site, const Posting& posting) {
   const PostRule& rule = PostRuleOf(rep_table);
   const SharedTable table = OpenOrStop(packhouse, PackhouseTableOf(rep_table), "Unable Open Dest Varo DBC");
   if (rows.empty()) return {};
   RowCopier copier = MakeCopier(table, rows.layout(), rule, receiving_site);
   std::optional<PackRuns> pack_runs;
   if (rule.needs_pack_runs) pack_runs.emplace(installation, packhouse, rows.layout());
+  std::optional<HeldVersion> held;
+  if (!posting.newer_by.empty()) held.emplace(table, posting.newer_by);
 
   std::vector<size_t> passed_over;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!copier.HasKey(rows[i])) passed_over.push_back(i);
+  }
+  if (posting.before_writing) posting.before_writing(passed_over);
+
   Transaction transaction(packhouse);
   try {
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (!copier.HasKey(rows[i])) {
-        passed_over.push_back(i);
-      } else {
-        PostRow(packhouse, copier, pack_runs, rows[i], posting);
-      }
+    for (const Row& row : rows) {
+      if (copier.HasKey(row)) PostRow(packhouse, copier, pack_runs, held, row);
     }
   } catch (const Error& error) {
     if (ConcernsOneRow(error, packhouse)) transaction.Commit();

@@ -1,6 +1,7 @@
 // Writes the rows that a pull has fetched into the site's packhouse database.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,12 +12,14 @@
 
 namespace tandrel {
 
-// Which of the pulled rows a posting writes.
-enum class Posting {
-  kEvery,
-  // Only those that the site lacks. Those that it has came before and may have been applied since; posted again, they
-  // would be applied again.
-  kMissing,
+// How a posting treats the rows that the site holds already, and whom it tells first of those without a key.
+struct Posting {
+  // When named, a row that the site holds is written only where the site's copy has a lower number in this field. A
+  // copy at the same number came before and may have been applied since; posted again, it would be applied again.
+  std::string_view newer_by;
+  // Told the places of the rows without a key before any row is written, so that they can be remembered in another
+  // file first: a stop between the two files then forgets none.
+  std::function<void(const std::vector<size_t>&)> before_writing;
 };
 
 // Adds the rows that the site lacks and, unless `posting` says otherwise, updates those it has. `rep_table` is the name
@@ -29,7 +32,7 @@ enum class Posting {
 // stay, and posting them again does no harm.
 std::vector<size_t> PostReverseRep(const Installation& installation, Database& packhouse, std::string_view rep_table,
                                    const Cursor& rows, std::string_view receiving_site = {},
-                                   Posting posting = Posting::kEvery);
+                                   const Posting& posting = {});
 
 // The rows that the postings of one pull passed over, table by table, for the notice that tells the operator.
 class PassedOver {

@@ -81,7 +81,9 @@ int64_t NextLogNumber(Database& packhouse, const LoggedTable& table, const Link&
 //
 // The head office mends a blank key where the row is, and gives the row no new log number. Once a later row has come,
 // the site's last log number is past it for good. So the numbers of the rows passed over are remembered, and each pull
-// first asks for those rows again before it goes on from where the site stands.
+// first asks for those rows again before it goes on from where the site stands. They are remembered before the page
+// that passed them over is kept, and forgotten only after the page that brought them, so that no stop between the
+// two files loses one; a row that is asked for again although it came is not posted twice.
 class LoggedTablePull {
  public:
   LoggedTablePull(Replication& replication, const Link& link, Database& packhouse, const LoggedTable& table,
@@ -108,9 +110,11 @@ class LoggedTablePull {
 
  private:
   // A page at a time, from the lowest number not yet asked for, and of each page only those rows. A row that is not
-  // where it was has gone from the head office, and is forgotten.
+  // where it was has gone from the head office, and is forgotten. One that the site holds at its number or a later
+  // one came meanwhile, and is left as the site has it.
   void AskAgain() {
-    for (auto next = stored_.begin(); next != stored_.end();) {
+    const std::set<int64_t> asked = stored_;
+    for (auto next = asked.begin(); next != asked.end();) {
       const Cursor page = Fetch(*next - 1);
       const bool last_page = std::ssize(page) < pages_.size;
       const int64_t reached = page.empty() ? 0 : LogNumberOf(table_, page[page.size() - 1]);
@@ -118,17 +122,18 @@ class LoggedTablePull {
 
       Cursor remembered = page.EmptyCopy();
       for (const Row& row : page) {
-        if (stored_.contains(LogNumberOf(table_, row))) remembered.Append(row);
+        if (asked.contains(LogNumberOf(table_, row))) remembered.Append(row);
       }
-      for (; next != stored_.end() && (last_page || *next <= reached); ++next) again_.erase(*next);
-      Post(remembered, Posting::kMissing);
+      const auto keyless = Post(remembered, table_.log_number);
+      for (; next != asked.end() && (last_page || *next <= reached); ++next) again_.erase(*next);
+      for (const size_t i : keyless) again_.insert(LogNumberOf(table_, remembered[i]));
     }
   }
 
   void PullNewRows(int64_t last) {
     for (;;) {
       const Cursor page = Fetch(last);
-      const auto keyless = Post(page, Posting::kEvery);
+      const auto keyless = Post(page);
       if (std::ssize(page) < pages_.size) return;
       const int64_t before = std::exchange(last, NextLogNumber(packhouse_, table_, link_, page, keyless));
       if (last <= before) throw NoProgress(table_.name);
@@ -144,21 +149,20 @@ class LoggedTablePull {
     return {};
   }
 
-  // Returns the places of the rows passed over, which are remembered.
-  std::vector<size_t> Post(const Cursor& rows, Posting posting) {
+  // Returns the places of the rows passed over. A failure leaves those numbers that the site has not reached yet to the
+  // next pull, which asks from there.
+  std::vector<size_t> Post(const Cursor& rows, std::string_view newer_by = {}) {
     if (rows.empty()) return {};
-    std::vector<size_t> keyless;
-    try {
-      keyless = PostReverseRep(replication_.installation, packhouse_, table_.name, rows, {}, posting);
-    } catch (const std::exception&) {
-      // The rows before the failure stay posted, and the next pull would begin after them. Which of them were passed
-      // over is not known, so each is asked for again.
-      for (const Row& row : rows) again_.insert(LogNumberOf(table_, row));
-      throw;
-    }
+    const auto keyless =
+        PostReverseRep(replication_.installation, packhouse_, table_.name, rows, {},
+                       {.newer_by = newer_by, .before_writing = [&](const auto& keyless) { Remember(rows, keyless); }});
     Tell(replication_, link_, passed_over_, table_.name, keyless.size());
-    for (const size_t i : keyless) again_.insert(LogNumberOf(table_, rows[i]));
     return keyless;
+  }
+
+  void Remember(const Cursor& rows, const std::vector<size_t>& keyless) {
+    for (const size_t i : keyless) again_.insert(LogNumberOf(table_, rows[i]));
+    if (!std::ranges::includes(stored_, again_)) Store();
   }
 
   void Store() {

@@ -151,6 +151,53 @@ TEST_P(MendedKeyTest, RowWhoseKeyIsMendedAtTheHeadOfficeComesAtTheNextVisit) {
   EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40", "50"));
 }
 
+// The head office gives a change a new log number, and the key that it blanked back the same.
+TEST_P(MendedKeyTest, KeyBlankedOnAChangeAndMendedBackBringsTheChange) {
+  const LoggedCase& logged = GetParam();
+  AddAtTheHeadOffice(10, "HO01-1");
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  site.database().Execute(fmt::format("UPDATE {} SET {} = 1", logged.table, logged.site_mark));
+
+  source.database().Execute(fmt::format("UPDATE {} SET {} = '', {} = 20", logged.table, logged.key, logged.log_number));
+  AddAtTheHeadOffice(30, "HO01-3");
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::ElementsAre("10", "30"));
+
+  source.database().Execute(
+      fmt::format("UPDATE {} SET {} = 'HO01-1' WHERE {} = 20", logged.table, logged.key, logged.log_number));
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::ElementsAre("20", "30"));
+  // It is a new version, to be applied again.
+  EXPECT_THAT(AtTheSite(fmt::format("WHERE {}", logged.site_mark)), testing::IsEmpty());
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+
+  // Asked for again once more, neither is posted again.
+  site.database().Execute(fmt::format("UPDATE {} SET {} = 1", logged.table, logged.site_mark));
+  for (const int asked : {20, 30}) {
+    Insert(world.program(),
+           PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = std::string(logged.table), .LogNum = asked});
+  }
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(fmt::format("WHERE {}", logged.site_mark)), testing::ElementsAre("20", "30"));
+}
+
+// A stop after the site kept the page, and before it remembered the row passed over, must not forget the row.
+TEST_P(MendedKeyTest, RowPassedOverIsRememberedBeforeThePageIsKept) {
+  const LoggedCase& logged = GetParam();
+  world.SetGroupSize(logged.table, 2);
+  for (const int n : {1, 2, 3, 4}) AddAtTheHeadOffice(10 * n, n == 2 ? "" : fmt::format("HO01-{}", n));
+  world.program().ExecuteScript(
+      "CREATE TRIGGER Stop BEFORE INSERT ON PassedOver BEGIN SELECT RAISE(ABORT, 'stopped'); END");
+  EXPECT_NE(Run(ReplicateReqPSR), "");
+
+  world.program().ExecuteScript("DROP TRIGGER Stop");
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  source.database().Execute(
+      fmt::format("UPDATE {} SET {} = 'HO01-2' WHERE {} = 20", logged.table, logged.key, logged.log_number));
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40"));
+}
+
 // A hold that is never mended costs each visit a call for itself, not one for every page that has come since.
 TEST_F(PullsTest, HoldWithoutAKeyIsAskedForAgainAlone) {
   world.SetGroupSize("PSRHOLDS", 2);
@@ -196,6 +243,23 @@ TEST_F(PullsTest, HoldPassedOverIsNotForgottenByAPullThatFails) {
   AcceptRows(site);
   EXPECT_EQ(Run(ReplicateReqPSR), "");
   EXPECT_THAT(site.Texts("PSRHOLDS", "SvrLogNum"), testing::ElementsAre("1", "3", "4", "2", "5"));
+}
+
+// The first row of a page is refused, and a later one is a change to a status that the site holds.
+TEST_F(PullsTest, ChangeInAPageThatFailedArrives) {
+  source.Add("PSRSTATUS", {{"SvrLogNum", 1}, {"RepTransID", "HO01-1"}, {"HoldMarket", "OLD"}});
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+
+  source.Add("PSRSTATUS", {{"SvrLogNum", 2}, {"RepTransID", "HO01-2"}});
+  source.Change("PSRSTATUS", {{"SvrLogNum", 3}, {"HoldMarket", "NEW"}}, "RepTransID = 'HO01-1'");
+  source.Add("PSRSTATUS", {{"SvrLogNum", 4}, {"RepTransID", "HO01-4"}});
+  RefuseRows(site, "PSRSTATUS", "NEW.SvrLogNum = 2");
+  EXPECT_THAT(Run(ReplicateReqPSR), testing::HasSubstr("refused"));
+
+  AcceptRows(site);
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(site.Texts("PSRSTATUS", "HoldMarket", "WHERE RepTransID = 'HO01-1'"), testing::ElementsAre("NEW"));
+  EXPECT_EQ(site.Count("PSRSTATUS"), 3);
 }
 
 // They come back at every request, so they neither make a page full nor are confirmed.
