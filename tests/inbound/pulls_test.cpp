@@ -198,6 +198,29 @@ TEST_P(MendedKeyTest, RowPassedOverIsRememberedBeforeThePageIsKept) {
   EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40"));
 }
 
+// An earlier version passed rows over without remembering them. The guide has the operator name such a row.
+TEST_P(MendedKeyTest, RowPassedOverByAnEarlierVersionComesOnceTheOperatorNamesIt) {
+  const LoggedCase& logged = GetParam();
+  for (const int n : {1, 2, 3}) AddAtTheHeadOffice(10 * n, n == 2 ? "" : fmt::format("HO01-{}", n));
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  world.program().Execute("DELETE FROM PassedOver");
+  site.database().Execute(fmt::format("UPDATE {} SET {} = 1", logged.table, logged.site_mark));
+  source.database().Execute(
+      fmt::format("UPDATE {} SET {} = 'HO01-2' WHERE {} = 20", logged.table, logged.key, logged.log_number));
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::ElementsAre("10", "30"));
+
+  // As the table browser adds it, with the row that the site has applied named too.
+  for (const int log_number : {20, 30}) {
+    world.program().Execute("INSERT INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum) VALUES (?, ?, 0, ?)",
+                            "CS01-RIVR", logged.table, log_number);
+  }
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30"));
+  EXPECT_THAT(AtTheSite(fmt::format("WHERE {}", logged.site_mark)), testing::ElementsAre("10", "30"));
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+}
+
 // A hold that is never mended costs each visit a call for itself, not one for every page that has come since.
 TEST_F(PullsTest, HoldWithoutAKeyIsAskedForAgainAlone) {
   world.SetGroupSize("PSRHOLDS", 2);
