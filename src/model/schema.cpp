@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "model/catalogue.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -132,9 +133,16 @@ void Widen(Database& program, const WidenedColumn& widened) {
   transaction.Commit();
 }
 
-// Tables that an earlier build did not make. Each is made as the script of a new database makes it: its statement
-// and those of its indexes, up to the blank line that ends them there.
-constexpr std::string_view kAddedTables[] = {"PassedOver"};
+// Tables that an earlier build did not make, each with its row in the table catalogue, as a new installation has it.
+// Each is made as the script of a new database makes it: its statement and those of its indexes, up to the blank line
+// that ends them there.
+struct AddedTable {
+  std::string_view name;
+  std::string_view description;
+  std::string_view index_tag;
+};
+
+constexpr AddedTable kAddedTables[] = {{"PassedOver", "Rows that pulls passed over", "SiteID"}};
 
 std::string_view StatementsMaking(std::string_view table) {
   const size_t start = kProgramDatabaseSql.find(fmt::format("CREATE TABLE {} (", table));
@@ -150,12 +158,22 @@ bool HasTable(Database& program, std::string_view table) {
                               table) > 0;
 }
 
-// As for a column, the file is looked at again once it is ours.
-void Add(Database& program, std::string_view table) {
-  if (HasTable(program, table)) return;
+bool IsCatalogued(Database& program, std::string_view table) {
+  return Find<TablesRow>(program, R"(WHERE "Table" = ? COLLATE NOCASE)", table).has_value();
+}
+
+// The table and its row go in together, so that a stop between them cannot leave a table that the table browser does
+// not list. The build that first made PassedOver did not list it, so a file may have the table alone. As for a column,
+// the file is looked at again once it is ours.
+void Add(Database& program, const AddedTable& added) {
+  if (HasTable(program, added.name) && IsCatalogued(program, added.name)) return;
   Transaction transaction(program);
-  if (HasTable(program, table)) return;
-  program.ExecuteScript(StatementsMaking(table));
+  if (!HasTable(program, added.name)) program.ExecuteScript(StatementsMaking(added.name));
+  if (!IsCatalogued(program, added.name)) {
+    Insert(program, TablesRow{.Table = Upper(added.name),
+                              .Descript = std::string(added.description),
+                              .IndexTag = std::string(added.index_tag)});
+  }
   transaction.Commit();
 }
 
@@ -163,7 +181,7 @@ void Add(Database& program, std::string_view table) {
 
 void BringUpToDate(Database& program) {
   for (const WidenedColumn& widened : kWidenedColumns) Widen(program, widened);
-  for (const std::string_view table : kAddedTables) Add(program, table);
+  for (const AddedTable& added : kAddedTables) Add(program, added);
 }
 
 std::string PackhouseSchema() {

@@ -11,10 +11,10 @@ namespace tandrel {
 // Tandrel.dbc, without rows.
 extern const std::string_view kProgramDatabaseSql;
 
-// Gives a program database that an earlier build made the wider columns and the tables of this one. Their stored
-// texts and rows stay as they are, so this may run at any start, and in two copies of the program at once; a database
-// that has them already is left alone. A connection that read a table before keeps cutting its values to the old
-// width.
+// Gives a program database that an earlier build made the wider columns and the tables of this one, each table with
+// its row in the table catalogue. Their stored texts and rows stay as they are, so this may run at any start, and in
+// two copies of the program at once; a database that has them already is left alone. A connection that read a table
+// before keeps cutting its values to the old width.
 void BringUpToDate(Database& program);
 
 // The stand-in for Varo.dbc, without rows.

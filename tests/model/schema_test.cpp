@@ -13,6 +13,7 @@
 namespace tandrel {
 namespace {
 
+using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -122,6 +123,51 @@ TEST(Schema, ColumnWidenedByACopyStartingAtTheSameMomentIsLeftAsItIs) {
   EXPECT_FALSE(first_begins);
   const Table table(second, WebServiceRow::kTable);
   EXPECT_EQ(table.layout()[table.layout().IndexOf("ProxyPort")].width, 5);
+}
+
+// The build that first made PassedOver did not list it in the catalogue, and the builds before it lacked both.
+TEST(Schema, CatalogueOfAnEarlierBuildsFileListsTheAddedTablesAsANewInstallationsDoes) {
+  const auto catalogue = [](Database& database) {
+    std::vector<std::string> entries;
+    for (const TablesRow& row : Select<TablesRow>(database, R"(ORDER BY "Table")")) {
+      entries.push_back(fmt::format("{} '{}' {} '{}'", row.Table, row.Descript, row.IndexTag, row.Initialise));
+    }
+    return entries;
+  };
+  const std::pair<std::string_view, std::string_view> earlier_builds[] = {
+      {"without the table", "DROP TABLE PassedOver; DELETE FROM Tables WHERE \"Table\" = 'PASSEDOVER'"},
+      {"with the table but not its row", "DELETE FROM Tables WHERE \"Table\" = 'PASSEDOVER'"},
+  };
+  for (const auto& [name, made_earlier] : earlier_builds) {
+    SCOPED_TRACE(name);
+    TestInstallation world;
+    const auto delivered = catalogue(world.program());
+    world.program().ExecuteScript(made_earlier);
+
+    // With MultiRun on, two copies may start at once: the first does its work while the second waits for the file.
+    const std::string file = world.installation.data_dir + kProgramDatabaseName;
+    Database first(file, world.clock), second(file, world.clock);
+    auto first_begins = std::make_optional<Transaction>(first);
+    world.clock.during_wait = [&](auto) {
+      if (!first_begins) return;
+      first_begins.reset();
+      BringUpToDate(first);
+    };
+    EXPECT_NO_THROW(BringUpToDate(second));
+    EXPECT_FALSE(first_begins);
+    EXPECT_EQ(catalogue(second), delivered);
+    EXPECT_NO_THROW(BringUpToDate(second));
+    EXPECT_EQ(catalogue(second), delivered);
+    EXPECT_TRUE(Table(second, PassedOverRow::kTable).Select().empty());
+  }
+
+  // A start that cannot list the table does not make it either.
+  TestInstallation world;
+  world.program().ExecuteScript(
+      std::string(earlier_builds[0].second) +
+      "; CREATE TRIGGER unlisted BEFORE INSERT ON Tables BEGIN SELECT RAISE(ABORT, 'no'); END");
+  EXPECT_THROW(BringUpToDate(world.program()), Error);
+  EXPECT_THAT(world.program().TableNames(), Not(Contains(PassedOverRow::kTable)));
 }
 
 TEST(Schema, EveryPasswordIsAKnownSecretWithRoomForItsProtectedForm) {
