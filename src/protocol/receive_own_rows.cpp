@@ -133,7 +133,7 @@ void ReceiveTableLog(ServerCall& call) {
     // rejected again, so what it stores tells it.
     Transaction trial(*call.program);
     AppendRows(call, log, "LogNo", store, tally);
-    if (first && CameBefore(*call.program, call.setup, *first)) return call.AnswerAsBefore(tally);
+    if (first && CameBefore(*call.program, call.setup, *first)) return call.AnswerAsBefore();
     trial.Commit();
   });
 }

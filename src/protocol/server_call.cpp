@@ -53,10 +53,7 @@ void ServerCall::ApplyGroup(const Table& table, FailedSide side, const std::func
   group = std::move(tally);
 }
 
-void ServerCall::AnswerAsBefore(GroupTally& tally) {
-  tally.rejected.clear();
-  repeated = true;
-}
+void ServerCall::AnswerAsBefore() { repeated = true; }
 
 void ServerCall::Fail(Refusal refusal) {
   records.Write(refusal.series, refusal.series.starts_with("RE") ? setup.request.installation : "", refusal.text);

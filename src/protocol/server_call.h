@@ -86,9 +86,8 @@ struct ServerCall {
   // Marks the message as failed, and says why in the answer.
   void Fail(Refusal refusal);
   // For a call that came before and was stored then, and that stores nothing more: it adds nothing to the logs, and
-  // answers that the rows of `tally` are stored, as then, and names no rejected row: the sender marks none by this
-  // answer.
-  void AnswerAsBefore(GroupTally& tally);
+  // its tally, of the rows that it stored and rejected again, answers as the first call did.
+  void AnswerAsBefore();
 
   const ServerHost& host;
   std::optional<Database> program;

@@ -98,10 +98,12 @@ void CheckMessageLog(ServerCall& call) {
 }
 
 bool WriteServerLogs(ServerCall& call, LogEntry entry) {
+  // A call that came again was written down, with the rows that it rejects again, when it first came.
+  if (call.repeated) entry = LogEntry::kNone;
   std::vector<Refusal> refusals = call.refusals;
   if (!call.setup.log_failures) std::erase_if(refusals, [](const Refusal& r) { return r.logged != Logged::kAlways; });
   std::span<const GroupTally::Rejection> rejections;
-  if (call.setup.log_rejected_rows && call.group) rejections = call.group->rejected;
+  if (call.setup.log_rejected_rows && call.group && !call.repeated) rejections = call.group->rejected;
 
   bool entered = entry == LogEntry::kNone;
   if (!call.program || (entered && refusals.empty() && rejections.empty())) return entered;

@@ -18,8 +18,9 @@ enum class LogEntry {
 // Refuses a message whose call could not be counted, before any of it is applied. Writes nothing.
 void CheckMessageLog(ServerCall& call);
 
-// Writes the entry, the call's refusals and its rejected rows. False when the entry could not be written; other
-// failures pass, as the answer already tells the sender what these logs would have said.
+// Writes the entry, the call's refusals and its rejected rows; of a call that came again, only its refusals. False when
+// the entry could not be written; other failures pass, as the answer already tells the sender what these logs would
+// have said.
 bool WriteServerLogs(ServerCall& call, LogEntry entry);
 
 }  // namespace tandrel

@@ -208,7 +208,7 @@ void ReportCounts(ServerCall& call) {
 
 void Handle(ServerCall& call, const MessageType& type, const std::string& packhouse_folder) {
   Run(call, [&] { type.handle ? type.handle(call) : HandleAtPackhouse(call, type, packhouse_folder); });
-  const bool logged = WriteServerLogs(call, call.repeated ? LogEntry::kNone : type.log_entry);
+  const bool logged = WriteServerLogs(call, type.log_entry);
   if (type.reports_counts) ReportCounts(call);
   if (type.reports_log) call.records.Write("MSGLOG", "", logged ? "Update Success" : "Update Fail");
   if (!type.reports_own_status && !call.Failed()) call.records.Write("STATUS", "", kSuccess);

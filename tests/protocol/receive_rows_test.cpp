@@ -193,13 +193,12 @@ TEST_F(ReceiveRowsTest, TableLogIsStoredOnceAndCompletesTheMessage) {
                       {"RepTable", "PCS"}, {"RecordsRead", 7},  {"StartTime", sent_at}};
     return DataXml({sent, Fields(sent).Set("LogNo", 41).Set("RecordsRead", "seven")});
   };
-  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))),
-              ElementsAre("RECORD[41] Bad Save New", "RECPRC 2", "RECSAV 1", "RECBAD 1", "MSGLOG Update Success",
-                          "STATUS SUCCESS"));
+  const auto answered = ElementsAre("RECORD[41] Bad Save New", "RECPRC 2", "RECSAV 1", "RECBAD 1",
+                                    "MSGLOG Update Success", "STATUS SUCCESS");
+  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))), answered);
   world.clock.Advance(1min);
-  // The sender did not hear the answer. It is not told again of the row that was rejected, which is not sent again.
-  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))),
-              ElementsAre("RECPRC 2", "RECSAV 1", "RECBAD 0", "MSGLOG Update Success", "STATUS SUCCESS"));
+  // The sender did not hear the answer, and hears it now.
+  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, table_log(77))), answered);
   Call({{"TYPE", "TABLELOG"}, {"MSGNO", "78"}}, table_log(78));
   // A sender put back to a backup gives the number out again, for tables that it sent at other times.
   Call({{"TYPE", "TABLELOG"}}, table_log(77, "2018-06-05T11:00:00"));
@@ -247,11 +246,11 @@ TEST_F(ReceiveRowsTest, TableLogComesAgainOnlyWithEveryRowTheSame) {
   // A value that no field of ours can hold rejects its row alone, also when the log comes again.
   world.program().Execute("DELETE FROM TableLog");
   const std::string data = DataXml({table(50, "PCS", "fals", 1, ""), table(51, "TRANS", true, 5, "")});
-  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, data)),
-              ElementsAre("RECORD[50] Bad Save New", "RECPRC 2", "RECSAV 1", "RECBAD 1", "MSGLOG Update Success",
-                          "STATUS SUCCESS"));
-  EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, data)),
-              ElementsAre("RECPRC 2", "RECSAV 1", "RECBAD 0", "MSGLOG Update Success", "STATUS SUCCESS"));
+  for (int call = 0; call < 2; ++call) {
+    EXPECT_THAT(Records(Call({{"TYPE", "TABLELOG"}}, data)),
+                ElementsAre("RECORD[50] Bad Save New", "RECPRC 2", "RECSAV 1", "RECBAD 1", "MSGLOG Update Success",
+                            "STATUS SUCCESS"));
+  }
   EXPECT_THAT(Own("TableLog", {"RepTable", "RecordsRead", "StartTime"}), ElementsAre("TRANS 5 "));
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "model/logs.h"
+#include "platform/cursor_xml.h"
 #include "support/child_process.h"
 #include "support/raw_connection.h"
 #include "webservice/service_world.h"
@@ -62,6 +64,44 @@ TEST_F(WebServiceClientTest, RowsArrivePlainAndZipped) {
   EXPECT_EQ(SendPallet(service_.Endpoint(true)), kDelivered);
   EXPECT_THAT(destination_.Texts("PCS", "Pallet"), testing::ElementsAre("1", "2"));
   EXPECT_EQ(Outcome(client_.Receivexml(SetupXml(true), "")), kDelivered);
+}
+
+// A sender that did not hear the answer to its table log sends it again, and hears what the first call answered. The
+// head office keeps the rows, and its record of the one that it could not store, once.
+TEST_F(WebServiceClientTest, TableLogSentAgainIsAnsweredAsTheFirstTime) {
+  head_office_.ChangeSettings([](Settings& settings) { settings.LogErrorRecords = true; });
+  head_office_.program().ExecuteScript(
+      "CREATE TRIGGER refused BEFORE INSERT ON TableLog WHEN NEW.RepTable = 'PCS' "
+      "BEGIN SELECT RAISE(ABORT, 'no'); END");
+  for (const char* table : {"PCS", "TRANS"}) {
+    Insert(site_.program(), TableLogRow{.RepMsg = 1000000,
+                                        .InOut = std::string(kLogOut),
+                                        .SiteID = "CS01-TEPU",
+                                        .RepTable = table,
+                                        .RecordsRead = 5});
+  }
+  SetupRecords setup = SetupRecords::FromXml(SetupXml());
+  setup.Set("REPTABLE", "TABLELOG");
+  const std::string setup_xml = OwnRowsSetupXml(setup, "TABLELOG", site_.clock.Now());
+  const std::string data_xml = CursorToXml(Table(site_.program(), TableLogRow::kTable).Select(), "csrRepSource");
+
+  client_.Configure(service_.Endpoint());
+  const auto answer = [&] {
+    const Reply reply = ReadReply(client_.Receivexml(setup_xml, data_xml));
+    std::vector<std::string> records;
+    for (const auto& [type, id, note] : reply.records.records()) {
+      records.push_back(fmt::format("{}[{}] {}", type, id, note));
+    }
+    return records;
+  };
+  for (const char* call : {"first", "again"}) {
+    EXPECT_THAT(answer(), testing::ElementsAre("RECORD[1] Bad Save New", "RECPRC[] 2", "RECSAV[] 1", "RECBAD[] 1",
+                                               "MSGLOG[] Update Success", "STATUS[] SUCCESS"))
+        << call;
+  }
+  EXPECT_THAT(head_office_.Rows<TableLogRow>(), testing::ElementsAre(testing::Field(&TableLogRow::RepTable, "TRANS")));
+  EXPECT_THAT(head_office_.Rows<ErrorRecordsRow>(),
+              testing::ElementsAre(testing::Field(&ErrorRecordsRow::QtyErrors, 1)));
 }
 
 TEST_F(WebServiceClientTest, DescriptionIsFetchedAgainOnlyAfterAFailure) {
