@@ -105,22 +105,27 @@ TEST(Schema, FileOfAnEarlierBuildIsBroughtUpToDateWithItsRowsIntact) {
   EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");
 }
 
-// With MultiRun on, two copies of the program may start at once: the second finds the column widened by the first.
-TEST(Schema, ColumnWidenedByACopyStartingAtTheSameMomentIsLeftAsItIs) {
-  TestInstallation world;
-  const std::string file = world.folder / "Earlier.dbc";
-  Database::Create(file, ReplaceAll(kProgramDatabaseSql, "ProxyPort             CHAR(5)", "ProxyPort CHAR(4)"));
-  Database first(file, world.clock);
-  Database second(file, world.clock);
+// With MultiRun on, two copies of the program may start at once. The first brings the file up to date while the
+// second waits for it, and the second then finds its work done.
+void StartTwoCopiesAtOnce(const std::string& file, TestClock& clock) {
+  Database first(file, clock), second(file, clock);
   auto first_begins = std::make_optional<Transaction>(first);
-  world.clock.during_wait = [&](auto) {
+  clock.during_wait = [&](auto) {
     if (!first_begins) return;
     first_begins.reset();
     BringUpToDate(first);
   };
-
   EXPECT_NO_THROW(BringUpToDate(second));
-  EXPECT_FALSE(first_begins);
+  EXPECT_FALSE(first_begins) << "the second copy did not wait";
+  clock.during_wait = nullptr;
+}
+
+TEST(Schema, ColumnWidenedByACopyStartingAtTheSameMomentIsLeftAsItIs) {
+  TestInstallation world;
+  const std::string file = world.folder / "Earlier.dbc";
+  Database::Create(file, ReplaceAll(kProgramDatabaseSql, "ProxyPort             CHAR(5)", "ProxyPort CHAR(4)"));
+  StartTwoCopiesAtOnce(file, world.clock);
+  Database second(file, world.clock);
   const Table table(second, WebServiceRow::kTable);
   EXPECT_EQ(table.layout()[table.layout().IndexOf("ProxyPort")].width, 5);
 }
@@ -144,21 +149,13 @@ TEST(Schema, CatalogueOfAnEarlierBuildsFileListsTheAddedTablesAsANewInstallation
     const auto delivered = catalogue(world.program());
     world.program().ExecuteScript(made_earlier);
 
-    // With MultiRun on, two copies may start at once: the first does its work while the second waits for the file.
     const std::string file = world.installation.data_dir + kProgramDatabaseName;
-    Database first(file, world.clock), second(file, world.clock);
-    auto first_begins = std::make_optional<Transaction>(first);
-    world.clock.during_wait = [&](auto) {
-      if (!first_begins) return;
-      first_begins.reset();
-      BringUpToDate(first);
-    };
-    EXPECT_NO_THROW(BringUpToDate(second));
-    EXPECT_FALSE(first_begins);
-    EXPECT_EQ(catalogue(second), delivered);
-    EXPECT_NO_THROW(BringUpToDate(second));
-    EXPECT_EQ(catalogue(second), delivered);
-    EXPECT_TRUE(Table(second, PassedOverRow::kTable).Select().empty());
+    StartTwoCopiesAtOnce(file, world.clock);
+    Database later(file, world.clock);
+    EXPECT_EQ(catalogue(later), delivered);
+    EXPECT_NO_THROW(BringUpToDate(later));
+    EXPECT_EQ(catalogue(later), delivered);
+    EXPECT_TRUE(Table(later, PassedOverRow::kTable).Select().empty());
   }
 
   // A start that cannot list the table does not make it either.
