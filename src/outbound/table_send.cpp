@@ -80,14 +80,20 @@ class TableSend {
       return step();
     } catch (const std::exception& error) {
       if (!plan_.scheduled) OrStop(StopTable(fault), [] { throw; });
-      if (message_.outcome.on_error) message_.outcome.on_error(error);
-      log_.Note = fault;
-      RecordRowError(replication_, fault, message_.context);
+      TellOfFault(error, fault, log_);
       throw StoppedAlone();
     }
   }
 
+  // Of a table that stops alone, in its log and in an "ERROR" message.
+  void TellOfFault(const std::exception& error, const std::string& fault, TableLogRow& log) {
+    if (message_.outcome.on_error) message_.outcome.on_error(error);
+    log.Note = fault;
+    RecordRowError(replication_, fault, message_.context);
+  }
+
   std::string QueryFault() const { return "Error Query " + plan_.table; }
+  static std::string DeletesQueryFault(std::string_view table) { return fmt::format("Error Query RepDel {}", table); }
 
   TableLogRow* FindShown(std::string_view table) const {
     auto& tables = replication_.progress.tables;
@@ -120,12 +126,14 @@ class TableSend {
   }
 
   void SendRowsAndDeletes() {
+    // The send of a table that shares its deletes has met a fault of this one's own, and told of it.
+    if (!log_.Note.empty()) throw StoppedAlone();
     for (const Selection& rows : plan_.rows) {
       SendGroups(*source_, rows, &TableSend::SendRows, QueryFault());
     }
     if (!plan_.deletes) return;
     SendGroups(Table(message_.packhouse, "DelTrans"), *plan_.deletes, &TableSend::SendDeletes,
-               "Error Query RepDel " + plan_.table);
+               DeletesQueryFault(plan_.table));
   }
 
   void SendGroups(const Table& table, const Selection& selection, SendStep send, const std::string& query_fault) {
@@ -167,14 +175,31 @@ class TableSend {
 
   void SendDeletes(const Table& table, const RowGroup& group) {
     log_.RecordsDelRead += std::ssize(group.rows);
-    Rowids failed;
-    // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one.
-    for (const std::string_view name : {std::string_view(plan_.table), plan_.shares_deletes_with}) {
-      if (name.empty() || !FindShown(name)) continue;
-      failed.merge(
-          Deliver(name, GroupKind::kDeletes, group.rows, OvertakenDeletes(message_.packhouse, name, group.rows)));
+    const Rowids overtaken = Reading(DeletesQueryFault(plan_.table),
+                                     [&] { return OvertakenDeletes(message_.packhouse, plan_.table, group.rows); });
+    const std::optional<Rowids> overtaken_there = OvertakenInSharer(group.rows);
+    Rowids failed = Deliver(plan_.table, GroupKind::kDeletes, group.rows, overtaken);
+    if (overtaken_there) {
+      failed.merge(Deliver(plan_.shares_deletes_with, GroupKind::kDeletes, group.rows, *overtaken_there));
     }
     log_.RecordsDelUpdateOk += Mark(table, group, failed, {});
+  }
+
+  // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one. It goes to
+  // this one alone where the other is not among the link's tables, or cannot be read. That fault is the other's own and
+  // stops it alone, so that it holds up none of this table's deletes.
+  std::optional<Rowids> OvertakenInSharer(const Cursor& entries) {
+    const std::string_view sharer = plan_.shares_deletes_with;
+    TableLogRow* const shown = sharer.empty() ? nullptr : FindShown(sharer);
+    if (!shown) return std::nullopt;
+    try {
+      return OvertakenDeletes(message_.packhouse, sharer, entries);
+    } catch (const std::exception& error) {
+      // The panel lists the tables in the order of their turns. The other has met the fault in its own turn already,
+      // or is told of it here and ends at once when its turn comes.
+      if (shown > &shown_) TellOfFault(error, DeletesQueryFault(sharer), *shown);
+      return std::nullopt;
+    }
   }
 
   // Returns the rows that the destination rejected.

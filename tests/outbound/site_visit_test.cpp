@@ -99,6 +99,7 @@ TEST(SiteVisit, TableThatCannotBeReadStopsAlone) {
     Fields waiting;
     std::string note;
     bool while_reading = false;  // the damage is done only once the visit is reading the rows
+    bool deleted = false;        // what waits is the row's delete
   };
   const Case cases[] = {
       {SiteType::kCoolstore,
@@ -113,6 +114,13 @@ TEST(SiteVisit, TableThatCannotBeReadStopsAlone) {
        {{"Packrun", "R1"}},
        "Unable to open join table srcPackRuns"},
       {SiteType::kPackhouse, no_bin, "BINS", {{"BinPH", kSite}, {"Bin", "B1"}}, "Error Query BINS", true},
+      {SiteType::kCoolstore,
+       "DROP INDEX NFREF_RepTransID; ALTER TABLE NFREF DROP RepTransID",
+       "NFREF",
+       {{"Site", kSite}},
+       "Error Query RepDel NFREF",
+       false,
+       true},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(one.table);
@@ -125,7 +133,8 @@ TEST(SiteVisit, TableThatCannotBeReadStopsAlone) {
       EXPECT_THAT(sender.world.Rows<ActionMsgRow>(), IsEmpty());
     }
 
-    sender.site.Add(one.table, one.waiting);
+    const Row waiting = sender.site.Add(one.table, one.waiting);
+    if (one.deleted) sender.site.Delete(one.table, waiting, kSite);
     sender.site.Add("PRUNMASTER");
     sender.TheLink().site.RepPSR = true;
     int pulls = 0;
@@ -134,7 +143,7 @@ TEST(SiteVisit, TableThatCannotBeReadStopsAlone) {
     sender.Visit();
 
     EXPECT_EQ(sender.head_office.Count("PRUNMASTER"), 1);
-    EXPECT_EQ(sender.site.CountWaiting(one.table), 1);
+    EXPECT_EQ(sender.site.CountWaiting(one.deleted ? "DelTrans" : one.table), 1);
     EXPECT_EQ(sender.LastLogOf(one.table).Note, one.note);
     EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: " + one.note));
     EXPECT_TRUE(sender.SentMessages().at(0).TableLogSent);

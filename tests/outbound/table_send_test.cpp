@@ -196,6 +196,40 @@ TEST(TableSend, DeletesOfQuantitiesAndEstimatesEachReachTheirOwnTable) {
   EXPECT_THAT(sender.head_office.Texts("PACKRUNQTYEST", "RepTransID"), ElementsAre("A"));
 }
 
+// Each sends the deletes of both, so the one that cannot be read would otherwise hold up the other's. It is told of
+// once: by the other's send when its own turn is still to come, which then ends at once.
+TEST(TableSend, QuantitiesOrEstimatesWithoutAKeyColumnHoldUpNoDeleteOfTheOther) {
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"PACKRUNQTYEST", "PACKRUNQTY", "Error Query RepDel PACKRUNQTYEST"},
+      {"PACKRUNQTY", "PACKRUNQTYEST", "Error Query PACKRUNQTY"},
+  };
+  for (const auto& [broken, deleted, fault] : cases) {
+    SCOPED_TRACE(broken);
+    SendingSite sender(SiteType::kPackhouse);
+    for (const auto* runs : {"PACKRUN", "PACKRUNEST"}) sender.site.Add(runs, {{"Packhouse", kSite}});
+    for (const auto& [table, key] : {std::pair{"PACKRUNQTY", "Q"}, {"PACKRUNQTYEST", "E"}}) {
+      sender.site.Add(table, {{"RepTransID", key}});
+    }
+    sender.Visit();
+    sender.site.Delete(deleted, sender.site.Get(deleted), kSite);
+    sender.site.database().ExecuteScript(
+        fmt::format("DROP INDEX {0}_RepTransID; ALTER TABLE {0} DROP RepTransID", broken));
+    sender.site.Add(broken);
+    sender.site.Add("PRUNMASTER");
+    sender.Visit();
+
+    EXPECT_EQ(sender.head_office.Count(deleted), 0);
+    EXPECT_EQ(sender.head_office.Count(broken), 1);
+    EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 0);
+    EXPECT_EQ(sender.site.CountWaiting(broken), 1);
+    EXPECT_EQ(sender.LastLogOf(broken).Note, fault);
+    EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: " + fault));
+    EXPECT_EQ(sender.head_office.Count("PRUNMASTER"), 1);
+    EXPECT_TRUE(sender.SentMessages().at(1).TableLogSent);
+    EXPECT_EQ(sender.TheLink().schedule.LastAction, LastAction::kReplicated);
+  }
+}
+
 TEST(TableSend, DeleteTooLargeForQuantitiesAndEstimatesIsToldOnce) {
   SendingSite sender(SiteType::kPackhouse);
   sender.site.database().ExecuteScript("ALTER TABLE DelTrans ADD Photo TEXT");
