@@ -46,11 +46,12 @@ Condition HasKey(const Layout& layout, std::string_view key) {
   return {name + " <> ''"};
 }
 
-// A row arrives only after its header, which it names by the header's key. Those waiting headers that meet `among`
-// hold it back.
+// A row arrives only after its header, which it names by the header's key. Those headers that meet `among` hold it
+// back while they wait by their own table's rule.
 Condition NoHeaderWaiting(std::string_view header_table, const Condition& among) {
-  return {fmt::format("NOT EXISTS (SELECT 1 FROM {} WHERE {} = RepTransIDHdr AND +RepBatch = 0 AND {})", header_table,
-                      ReceiveRuleOf(header_table).key, among.sql),
+  const std::string_view waiting = SendRuleOf(header_table).IsGeneric() ? "+RepBatch <= 0" : "+RepBatch = 0";
+  return {fmt::format("NOT EXISTS (SELECT 1 FROM {} WHERE {} = RepTransIDHdr AND {} AND {})", header_table,
+                      ReceiveRuleOf(header_table).key, waiting, among.sql),
           among.parameters};
 }
 

@@ -161,6 +161,11 @@ TEST(SendRules, RowsThatNeverGoMakeNoTableReady) {
          at.site.Add("CSROOMTEMP", {{"RepTransID", ""}});
          at.site.Add("CSROOMTEMPAIR", {{"RepTransIDHdr", ""}});
        }},
+      {"reading behind a header without a key that waits below 0", SiteType::kCoolstore,
+       [](SendingSite& at) {
+         at.site.Add("CSROOMTEMP", {{"RepTransID", ""}, {"RepBatch", -1}});
+         at.site.Add("CSROOMTEMPAIR", {{"RepTransIDHdr", ""}});
+       }},
   };
   for (const auto& [what, type, waits] : cases) {
     SendingSite sender(type);
@@ -176,17 +181,23 @@ TEST(SendRules, RowsThatNeverGoMakeNoTableReady) {
   }
 }
 
+// A header waits also below 0, as every row of a table without a rule of its own does.
 TEST(SendRules, TemperatureWaitsForItsHeader) {
-  SendingSite sender;
-  sender.site.Add("CSROOMTEMP", {{"RepTransID", "CS01-HEAD"}});
-  sender.site.Add("CSROOMTEMPAIR", {{"RepTransIDHdr", "CS01-HEAD"}});
-  // The header goes first in the same message.
-  EXPECT_TRUE(ReadyTables(sender).at("CSROOMTEMPAIR"));
-  Refuse(sender.head_office, "CSROOMTEMP", "TRUE");
-  sender.Visit();
-  AcceptAll(sender.head_office);
-  sender.Visit();
-  EXPECT_EQ(sender.head_office.Count("CSROOMTEMPAIR"), 1);
+  for (const int header_batch : {0, -1}) {
+    SCOPED_TRACE(header_batch);
+    SendingSite sender;
+    sender.site.Add("CSROOMTEMP", {{"RepTransID", "CS01-HEAD"}, {"RepBatch", header_batch}});
+    sender.site.Add("CSROOMTEMPAIR", {{"RepTransIDHdr", "CS01-HEAD"}});
+    // The header goes first in the same message.
+    EXPECT_TRUE(ReadyTables(sender).at("CSROOMTEMPAIR"));
+    Refuse(sender.head_office, "CSROOMTEMP", "TRUE");
+    sender.Visit();
+    EXPECT_EQ(sender.site.CountWaiting("CSROOMTEMPAIR"), 1);
+    AcceptAll(sender.head_office);
+    sender.Visit();
+    EXPECT_EQ(sender.head_office.Count("CSROOMTEMPAIR"), 1);
+    EXPECT_EQ(sender.site.CountWaiting("CSROOMTEMPAIR"), 0);
+  }
 }
 
 std::string PlanOf(Database& database, std::string_view table, const Condition& clauses) {
