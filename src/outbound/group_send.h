@@ -28,6 +28,8 @@ class TooLargeRows {
  public:
   // `name` tells the row apart within the link, `digest` its contents. `note` names it to the users.
   void Leave(Message& message, const std::string& name, const std::string& note, size_t digest, TableLogRow& log);
+  // Whether the table log's note names them, which no other note may take the place of.
+  bool AnyLeft() const { return !found_.empty(); }
   // Hands the rows over to the program's memory once the table is done. See ToldTooLarge::Settle.
   void Settle(Message& message, std::string_view table, bool read_every_row);
 

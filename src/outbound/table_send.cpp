@@ -167,7 +167,7 @@ class TableSend {
     log_.RecordsRead += std::ssize(group.rows);
     const std::string_view key = ReceiveRuleOf(plan_.table).key;
     Rowids undelivered = Reading(QueryFault(), [&] { return RowsWithoutKey(group.rows, key); });
-    if (!undelivered.empty()) log_.Note = fmt::format("Recs without {} not sent", key);
+    if (!undelivered.empty() && !too_large_.AnyLeft()) log_.Note = fmt::format("Recs without {} not sent", key);
     undelivered.merge(Deliver(plan_.table, GroupKind::kRows, group.rows, undelivered));
     log_.RecordsSent = log_.RecordsRead;
     log_.RecordsUpdateOk += Mark(table, group, undelivered, plan_.marks.SharedWith(table.layout()));

@@ -206,6 +206,21 @@ TEST(SiteVisit, RowTooLargeToSendHoldsUpNothingBehindIt) {
   EXPECT_EQ(sender.TheLink().schedule.ErrorStatus, "");
 }
 
+TEST(SiteVisit, RowTooLargeToSendIsNamedAlsoWhenRowsWithoutAKeyFollow) {
+  SendingSite sender;
+  sender.site.database().ExecuteScript("ALTER TABLE PCS ADD Photo TEXT");
+  sender.world.SetGroupSize("PCS", 2);
+  sender.AddPallets(4);
+  sender.site.Change("PCS", {{"Photo", std::string(kMaxXmlBytes, 'x')}}, "Pallet = '1'");
+  const std::string wide = sender.site.Get("PCS", "WHERE Pallet = '1'").Text("RepTransID");
+  sender.site.Change("PCS", {{"RepTransID", ""}}, "Pallet IN ('3', '4')");
+  for (int visit = 1; visit <= 2; ++visit) {
+    sender.Visit();
+    EXPECT_EQ(sender.LastLogOf("PCS").Note, "Too Large PCS " + wide) << visit;
+  }
+  EXPECT_THAT(sender.head_office.Texts("PCS", "Pallet"), ElementsAre("2"));
+}
+
 // Serves the link as a control form opened anew on `installation` would.
 void VisitFromNewForm(SendingSite& sender, Installation& installation) {
   Replication replication(installation);
