@@ -80,16 +80,11 @@ class TableSend {
       return step();
     } catch (const std::exception& error) {
       if (!plan_.scheduled) OrStop(StopTable(fault), [] { throw; });
-      TellOfFault(error, fault, log_);
+      if (message_.outcome.on_error) message_.outcome.on_error(error);
+      log_.Note = fault;
+      RecordRowError(replication_, fault, message_.context);
       throw StoppedAlone();
     }
-  }
-
-  // Of a table that stops alone, in its log and in an "ERROR" message.
-  void TellOfFault(const std::exception& error, const std::string& fault, TableLogRow& log) {
-    if (message_.outcome.on_error) message_.outcome.on_error(error);
-    log.Note = fault;
-    RecordRowError(replication_, fault, message_.context);
   }
 
   std::string QueryFault() const { return "Error Query " + plan_.table; }
@@ -126,8 +121,6 @@ class TableSend {
   }
 
   void SendRowsAndDeletes() {
-    // The send of a table that shares its deletes has met a fault of this one's own, and told of it.
-    if (!log_.Note.empty()) throw StoppedAlone();
     for (const Selection& rows : plan_.rows) {
       SendGroups(*source_, rows, &TableSend::SendRows, QueryFault());
     }
@@ -185,21 +178,16 @@ class TableSend {
     log_.RecordsDelUpdateOk += Mark(table, group, failed, {});
   }
 
-  // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one. It goes to
-  // this one alone where the other is not among the link's tables, or cannot be read. That fault is the other's own and
-  // stops it alone, so that it holds up none of this table's deletes.
+  // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one. Nothing
+  // overtakes it in the other where that table lacks the key column. That fault is the other's own, which stops it
+  // alone in its turn; it holds up none of these deletes, and takes none of them from the destination.
   std::optional<Rowids> OvertakenInSharer(const Cursor& entries) {
     const std::string_view sharer = plan_.shares_deletes_with;
-    TableLogRow* const shown = sharer.empty() ? nullptr : FindShown(sharer);
-    if (!shown) return std::nullopt;
-    try {
+    if (sharer.empty() || !FindShown(sharer)) return std::nullopt;
+    return Reading(DeletesQueryFault(plan_.table), [&] {
+      if (!Table(message_.packhouse, PackhouseTableOf(sharer)).layout().Find("RepTransID")) return Rowids{};
       return OvertakenDeletes(message_.packhouse, sharer, entries);
-    } catch (const std::exception& error) {
-      // The panel lists the tables in the order of their turns. The other has met the fault in its own turn already,
-      // or is told of it here and ends at once when its turn comes.
-      if (shown > &shown_) TellOfFault(error, DeletesQueryFault(sharer), *shown);
-      return std::nullopt;
-    }
+    });
   }
 
   // Returns the rows that the destination rejected.

@@ -196,15 +196,16 @@ TEST(TableSend, DeletesOfQuantitiesAndEstimatesEachReachTheirOwnTable) {
   EXPECT_THAT(sender.head_office.Texts("PACKRUNQTYEST", "RepTransID"), ElementsAre("A"));
 }
 
-// Each sends the deletes of both, so the one that cannot be read would otherwise hold up the other's. It is told of
-// once: by the other's send when its own turn is still to come, which then ends at once.
-TEST(TableSend, QuantitiesOrEstimatesWithoutAKeyColumnHoldUpNoDeleteOfTheOther) {
-  const std::tuple<std::string, std::string, std::string> cases[] = {
-      {"PACKRUNQTYEST", "PACKRUNQTY", "Error Query RepDel PACKRUNQTYEST"},
-      {"PACKRUNQTY", "PACKRUNQTYEST", "Error Query PACKRUNQTY"},
+// Each sends the deletes of both, so the one that cannot be read would otherwise hold up the other's, or lose its own.
+TEST(TableSend, QuantitiesOrEstimatesWithoutAKeyColumnHoldUpNoDeleteOfEither) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"PACKRUNQTYEST", "PACKRUNQTY"},
+      {"PACKRUNQTY", "PACKRUNQTYEST"},
+      {"PACKRUNQTYEST", "PACKRUNQTYEST"},
+      {"PACKRUNQTY", "PACKRUNQTY"},
   };
-  for (const auto& [broken, deleted, fault] : cases) {
-    SCOPED_TRACE(broken);
+  for (const auto& [broken, deleted] : cases) {
+    SCOPED_TRACE(broken + " " + deleted);
     SendingSite sender(SiteType::kPackhouse);
     for (const auto* runs : {"PACKRUN", "PACKRUNEST"}) sender.site.Add(runs, {{"Packhouse", kSite}});
     for (const auto& [table, key] : {std::pair{"PACKRUNQTY", "Q"}, {"PACKRUNQTYEST", "E"}}) {
@@ -219,11 +220,11 @@ TEST(TableSend, QuantitiesOrEstimatesWithoutAKeyColumnHoldUpNoDeleteOfTheOther) 
     sender.Visit();
 
     EXPECT_EQ(sender.head_office.Count(deleted), 0);
-    EXPECT_EQ(sender.head_office.Count(broken), 1);
+    EXPECT_EQ(sender.head_office.Count(broken), broken == deleted ? 0 : 1);
     EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 0);
     EXPECT_EQ(sender.site.CountWaiting(broken), 1);
-    EXPECT_EQ(sender.LastLogOf(broken).Note, fault);
-    EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: " + fault));
+    EXPECT_EQ(sender.LastLogOf(broken).Note, "Error Query " + broken);
+    EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: Error Query " + broken));
     EXPECT_EQ(sender.head_office.Count("PRUNMASTER"), 1);
     EXPECT_TRUE(sender.SentMessages().at(1).TableLogSent);
     EXPECT_EQ(sender.TheLink().schedule.LastAction, LastAction::kReplicated);
