@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <set>
 
 #include "inbound/answers.h"
@@ -98,9 +99,10 @@ class LoggedTablePull {
         again_(stored_) {}
 
   void Run() {
+    const int64_t last = LastLogNumber(packhouse_, table_, link_);
     try {
-      AskAgain();
-      PullNewRows(LastLogNumber(packhouse_, table_, link_));
+      AskAgain(last);
+      PullNewRows(last);
     } catch (const std::exception&) {
       Store();
       throw;
@@ -111,9 +113,11 @@ class LoggedTablePull {
  private:
   // A page at a time, from the lowest number not yet asked for, and of each page only those rows. A row that is not
   // where it was has gone from the head office, and is forgotten. One that the site holds at its number or a later
-  // one came meanwhile, and is left as the site has it.
-  void AskAgain() {
-    const std::set<int64_t> asked = stored_;
+  // one came meanwhile, and is left as the site has it. Those above the site's last log number come with the new rows,
+  // in their order: posted here, they would carry the site past the rows below them.
+  void AskAgain(int64_t last) {
+    std::erase_if(again_, [&](int64_t number) { return number > last; });
+    const std::set<int64_t> asked = again_;
     for (auto next = asked.begin(); next != asked.end();) {
       const Cursor page = Fetch(*next - 1);
       const bool last_page = std::ssize(page) < pages_.size;
@@ -127,6 +131,8 @@ class LoggedTablePull {
       const auto keyless = Post(remembered, table_.log_number);
       for (; next != asked.end() && (last_page || *next <= reached); ++next) again_.erase(*next);
       for (const size_t i : keyless) again_.insert(LogNumberOf(table_, remembered[i]));
+      // A row that came is forgotten at once: deleted at the site meanwhile, it would come again.
+      Store();
     }
   }
 
@@ -149,13 +155,14 @@ class LoggedTablePull {
     return {};
   }
 
-  // Returns the places of the rows passed over. A failure leaves those numbers that the site has not reached yet to the
-  // next pull, which asks from there.
+  // Returns the places of the rows passed over, which are remembered before any row is written. A failure leaves the
+  // rows that the site has not reached to the next pull, which asks from there. New rows carry higher numbers than
+  // any that the site holds, so only rows asked for again are posted `newer_by` their log number.
   std::vector<size_t> Post(const Cursor& rows, std::string_view newer_by = {}) {
     if (rows.empty()) return {};
-    const auto keyless =
-        PostReverseRep(replication_.installation, packhouse_, table_.name, rows, {},
-                       {.newer_by = newer_by, .before_writing = [&](const auto& keyless) { Remember(rows, keyless); }});
+    const auto keyless = PostReverseRep(
+        replication_.installation, packhouse_, table_.name, rows, {},
+        {.newer_by = newer_by, .before_writing = [&](const auto& passed_over) { Remember(rows, passed_over); }});
     Tell(replication_, link_, passed_over_, table_.name, keyless.size());
     return keyless;
   }
@@ -165,10 +172,18 @@ class LoggedTablePull {
     if (!std::ranges::includes(stored_, again_)) Store();
   }
 
+  // Writes only what changed, so that a row that an operator adds meanwhile stays.
   void Store() {
     if (again_ == stored_) return;
-    SavePassedOver(replication_.program, link_.site.SiteID, table_.name, 0, again_);
+    ChangePassedOver(replication_.program, link_.site.SiteID, table_.name, 0, Without(stored_, again_),
+                     Without(again_, stored_));
     stored_ = again_;
+  }
+
+  static std::set<int64_t> Without(const std::set<int64_t>& numbers, const std::set<int64_t>& others) {
+    std::set<int64_t> rest;
+    std::ranges::set_difference(numbers, others, std::inserter(rest, rest.end()));
+    return rest;
   }
 
   Replication& replication_;

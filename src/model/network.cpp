@@ -52,4 +52,18 @@ void SavePassedOver(Database& program, std::string_view site_id, std::string_vie
   transaction.Commit();
 }
 
+void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
+                      const std::set<int64_t>& forgotten, const std::set<int64_t>& added) {
+  Transaction transaction(program);
+  for (const int64_t number : forgotten) {
+    program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ? AND LogNum = ?",
+                    site_id, table, action_msg_no, number);
+  }
+  for (const int64_t number : added) {
+    program.Execute("INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum) VALUES (?, ?, ?, ?)",
+                    site_id, table, action_msg_no, number);
+  }
+  transaction.Commit();
+}
+
 }  // namespace tandrel

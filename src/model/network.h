@@ -171,5 +171,8 @@ std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, st
                                  int64_t action_msg_no);
 void SavePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
                     const std::set<int64_t>& numbers);
+// Forgets some and adds others, in one transaction, and leaves the rest as they are.
+void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
+                      const std::set<int64_t>& forgotten, const std::set<int64_t>& added);
 
 }  // namespace tandrel

@@ -198,6 +198,34 @@ TEST_P(MendedKeyTest, RowPassedOverIsRememberedBeforeThePageIsKept) {
   EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40"));
 }
 
+// A row passed over is remembered before its page is kept, and that page can fail all the same.
+TEST_P(MendedKeyTest, RowsOfAFailedPageBelowOneMendedMeanwhileArrive) {
+  const LoggedCase& logged = GetParam();
+  world.SetGroupSize(logged.table, 2);
+  for (const int n : {1, 2, 3, 4}) AddAtTheHeadOffice(10 * n, n == 2 ? "" : fmt::format("HO01-{}", n));
+  RefuseRows(site, logged.table, fmt::format("NEW.{} = 10", logged.log_number));
+  EXPECT_NE(Run(ReplicateReqPSR), "");
+
+  AcceptRows(site);
+  source.database().Execute(
+      fmt::format("UPDATE {} SET {} = 'HO01-2' WHERE {} = 20", logged.table, logged.key, logged.log_number));
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::ElementsAre("10", "20", "30", "40"));
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+}
+
+// A key mended by mistake to that of a later row does not take the later one's place.
+TEST_P(MendedKeyTest, RowMendedToTheKeyOfALaterOneLeavesTheLaterOne) {
+  const LoggedCase& logged = GetParam();
+  for (const int n : {1, 2, 3}) AddAtTheHeadOffice(10 * n, n == 2 ? "" : fmt::format("HO01-{}", n));
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  source.database().Execute(
+      fmt::format("UPDATE {} SET {} = 'HO01-3' WHERE {} = 20", logged.table, logged.key, logged.log_number));
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(AtTheSite(), testing::ElementsAre("10", "30"));
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+}
+
 // An earlier version passed rows over without remembering them. The guide has the operator name such a row.
 TEST_P(MendedKeyTest, RowPassedOverByAnEarlierVersionComesOnceTheOperatorNamesIt) {
   const LoggedCase& logged = GetParam();
@@ -283,6 +311,26 @@ TEST_F(PullsTest, ChangeInAPageThatFailedArrives) {
   EXPECT_EQ(Run(ReplicateReqPSR), "");
   EXPECT_THAT(site.Texts("PSRSTATUS", "HoldMarket", "WHERE RepTransID = 'HO01-1'"), testing::ElementsAre("NEW"));
   EXPECT_EQ(site.Count("PSRSTATUS"), 3);
+}
+
+// The table browser stays usable while the control form pulls.
+TEST_F(PullsTest, RowThatAnOperatorAddsToPassedOverDuringAPullStays) {
+  source.AddMany("PSRHOLDS", 2, [](int n) {
+    return Fields{{"SvrLogNum", n}, {"RepTransID", n == 2 ? "" : fmt::format("HO01-{}", n)}};
+  });
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  source.database().Execute("UPDATE PSRHOLDS SET RepTransID = 'HO01-2' WHERE SvrLogNum = 2");
+
+  line.before_reply = [this](std::string_view request) {
+    if (request.find("PSRHOLDS") == request.npos) return;
+    Database program(world.installation.data_dir + kProgramDatabaseName, world.clock);
+    program.Execute("INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, LogNum) VALUES ('CS01-RIVR', 'PSRHOLDS', 7)");
+  };
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_EQ(site.Count("PSRHOLDS"), 2);
+  const auto remembered = world.Rows<PassedOverRow>();
+  ASSERT_EQ(remembered.size(), 1);
+  EXPECT_EQ(remembered[0].LogNum, 7);
 }
 
 // They come back at every request, so they neither make a page full nor are confirmed.
