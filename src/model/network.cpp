@@ -31,23 +31,40 @@ std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view tab
 std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
                                  int64_t action_msg_no) {
   std::set<int64_t> numbers;
-  for (const PassedOverRow& row : Select<PassedOverRow>(
-           program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table, action_msg_no)) {
-    numbers.insert(row.LogNum);
+  for (const auto& [number, pallet] : FindPassedOverWithPallets(program, site_id, table, action_msg_no)) {
+    numbers.insert(number);
   }
   return numbers;
 }
 
 void SavePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
                     const std::set<int64_t>& numbers) {
+  PalletsPassedOver rows;
+  for (const int64_t number : numbers) rows.emplace(number, "");
+  SavePassedOverWithPallets(program, site_id, table, action_msg_no, rows);
+}
+
+PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
+                                            int64_t action_msg_no) {
+  PalletsPassedOver rows;
+  for (const PassedOverRow& row : Select<PassedOverRow>(
+           program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table, action_msg_no)) {
+    rows.emplace(row.LogNum, row.Pallet);
+  }
+  return rows;
+}
+
+void SavePassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
+                               int64_t action_msg_no, const PalletsPassedOver& rows) {
   Transaction transaction(program);
   program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table,
                   action_msg_no);
-  for (const int64_t number : numbers) {
+  for (const auto& [number, pallet] : rows) {
     Insert(program, PassedOverRow{.SiteID = std::string(site_id),
                                   .RepTable = std::string(table),
                                   .ActionMsgNo = action_msg_no,
-                                  .LogNum = number});
+                                  .LogNum = number,
+                                  .Pallet = pallet});
   }
   transaction.Commit();
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -133,6 +134,7 @@ struct PassedOverRow {
   TANDREL_FIELD(std::string, RepTable);
   TANDREL_FIELD(int64_t, ActionMsgNo);  // the transfer's task; 0 for pallet status, holds and instructions
   TANDREL_FIELD(int64_t, LogNum);       // SvrLogNum or ApplyLogID; in a transfer, the row's TransNo at the head office
+  TANDREL_FIELD(std::string, Pallet);   // in a transfer's pack IDs, the pallet among whose rows it came; else blank
 };
 
 // Kept for its screen; replication does not consult it.
@@ -174,5 +176,13 @@ void SavePassedOver(Database& program, std::string_view site_id, std::string_vie
 // Forgets some and adds others, in one transaction, and leaves the rest as they are.
 void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
                       const std::set<int64_t>& forgotten, const std::set<int64_t>& added);
+
+// The same, each with its PassedOverRow::Pallet: the rows of a transfer's pack IDs, which are asked for a pallet at a
+// time, by LogNum.
+using PalletsPassedOver = std::map<int64_t, std::string>;
+PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
+                                            int64_t action_msg_no);
+void SavePassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
+                               int64_t action_msg_no, const PalletsPassedOver& rows);
 
 }  // namespace tandrel

@@ -177,11 +177,39 @@ void Add(Database& program, const AddedTable& added) {
   transaction.Commit();
 }
 
+// Columns that a table of an earlier build lacks, declared as the script of a new database declares them. A row of
+// that build takes the column's blank.
+struct AddedColumn {
+  std::string_view table;
+  std::string_view column;
+  std::string_view declared;
+};
+
+constexpr AddedColumn kAddedColumns[] = {
+    {"PassedOver", "Pallet", "CHAR(20) NOT NULL DEFAULT ''"},
+};
+
+bool HasColumn(Database& program, const AddedColumn& added) {
+  return program.QueryInteger("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", added.table,
+                              added.column) > 0;
+}
+
+// As for a table, the file is looked at again once it is ours.
+void Add(Database& program, const AddedColumn& added) {
+  if (HasColumn(program, added)) return;
+  Transaction transaction(program);
+  if (HasColumn(program, added)) return;
+  program.Execute(
+      fmt::format("ALTER TABLE {} ADD COLUMN {} {}", Quoted(added.table), Quoted(added.column), added.declared));
+  transaction.Commit();
+}
+
 }  // namespace
 
 void BringUpToDate(Database& program) {
   for (const WidenedColumn& widened : kWidenedColumns) Widen(program, widened);
   for (const AddedTable& added : kAddedTables) Add(program, added);
+  for (const AddedColumn& added : kAddedColumns) Add(program, added);
 }
 
 std::string PackhouseSchema() {

@@ -45,7 +45,8 @@ bool Application::Start() {
   screens_.Proceed();
   if (!Attempt("CheckVersion", [&] { return CheckVersion(installation_, program(), screens_); })) return false;
   // Until a later start manages it, the narrower columns of an earlier build only cut what is typed into them, and
-  // the pulls of pallet status fail for want of the table in which they remember what they passed over.
+  // the pulls of pallet status and of transfers fail for want of the table, or of its column, in which they remember
+  // what they passed over.
   Attempt("BringUpToDate", [&] {
     BringUpToDate(program());
     return true;

@@ -105,6 +105,32 @@ TEST(Schema, FileOfAnEarlierBuildIsBroughtUpToDateWithItsRowsIntact) {
   EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");
 }
 
+// The build before kept the rows that pulls passed over without their pallet. Both copies that start at once may have
+// read the table as it was.
+TEST(Schema, RowsPassedOverInTheBuildBeforeStayWhenTheirTableGetsItsPallet) {
+  TestInstallation world;
+  const std::string file = world.folder / "Earlier.dbc";
+  const std::string earlier = ReplaceAll(
+      kProgramDatabaseSql, "LogNum      INTEGER NOT NULL DEFAULT 0,\n  Pallet      CHAR(20) NOT NULL DEFAULT ''",
+      "LogNum      INTEGER NOT NULL DEFAULT 0");
+  ASSERT_NE(earlier, kProgramDatabaseSql);
+  Database::Create(file, earlier, [](Database& database) {
+    database.Execute(
+        "INSERT INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum) VALUES ('CS01-RIVR', 'PACKID', 4, 7)");
+  });
+  Database first(file, world.clock), second(file, world.clock);
+  for (Database* copy : {&first, &second}) EXPECT_EQ(copy->QueryInteger("SELECT count(*) FROM PassedOver"), 1);
+
+  for (Database* start : {&first, &second}) BringUpToDate(*start);
+  Database database(file, world.clock);
+  Insert(
+      database,
+      PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PACKID", .ActionMsgNo = 4, .LogNum = 8, .Pallet = "00000002"});
+  EXPECT_THAT(FindPassedOverWithPallets(database, "CS01-RIVR", "PACKID", 4),
+              testing::ElementsAre(testing::Pair(7, ""), testing::Pair(8, "00000002")));
+  EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
+}
+
 // With MultiRun on, two copies of the program may start at once. The first brings the file up to date while the
 // second waits for it, and the second then finds its work done.
 void StartTwoCopiesAtOnce(const std::string& file, TestClock& clock) {
