@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <span>
 
 #include "inbound/answers.h"
 #include "inbound/posting.h"
@@ -86,30 +89,33 @@ class TransferPull {
     request_ = OrStop(StopSite("Invalid Setup XML"),
                       [&] { return kind_.make_request(replication_.installation, route_, task_); });
     for (const Stage& stage : kind_.stages) {
-      waiting_[stage.table] = FindPassedOver(program_, task_.SiteID, stage.table, task_.RecordNum);
+      waiting_[stage.table] = FindPassedOverWithPallets(program_, task_.SiteID, stage.table, task_.RecordNum);
     }
   }
 
   void Pull(const Stage& stage) {
     if (stage.done && task_.*stage.done) return;
     request_->Set("REPTABLE", stage.table);
+    if (stage.by_pallet) return PullPallets(stage);
+    Post(stage, Fetch(), {}, [&] {
+      if (stage.done) Record(stage.done, stage.table);
+    });
+  }
+
+  void PullPallets(const Stage& stage) {
     bool whole = true;
-    if (stage.by_pallet) {
-      for (const RevRepPalletsRow& pallet : PalletsToDo()) whole = PullPallet(stage, pallet.Pallet) && whole;
-    } else {
-      whole = Post(stage, Fetch());
-    }
-    if (stage.done && whole) Record(stage.done, stage.by_pallet ? "PackID" : stage.table);
+    for (const RevRepPalletsRow& pallet : PalletsToDo()) whole = PullPallet(stage, pallet.Pallet) && whole;
+    if (whole) Record(stage.done, "PackID");
   }
 
   // False when rows of the pallet were passed over, which leaves it to do.
   bool PullPallet(const Stage& stage, const std::string& pallet) {
     request_->Set("REQPALLET", pallet);
-    if (!Post(stage, Fetch())) return false;
-    if (program_.Execute("UPDATE RevRepPallets SET Complete = 1 WHERE Pallet = ?", pallet) == 0) {
-      throw StopSite("Fail Update RevRep PC Complete");
-    }
-    return true;
+    return Post(stage, Fetch(), pallet, [&] {
+      if (program_.Execute("UPDATE RevRepPallets SET Complete = 1 WHERE Pallet = ?", pallet) == 0) {
+        throw StopSite("Fail Update RevRep PC Complete");
+      }
+    });
   }
 
   // Empty when the source has nothing for the request.
@@ -120,39 +126,60 @@ class TransferPull {
     return std::move(reply.rows);
   }
 
-  // False when rows were passed over. The stage is then not done, and comes again at every cycle.
-  bool Post(const Stage& stage, const Cursor& rows) {
-    if (rows.empty()) return true;
-    if (stage.brings_pallets) RegisterPallets(rows);
-    const std::set<int64_t>& waiting = waiting_[stage.table];
-    const std::optional<Cursor> passed_over = PassedOverBefore(rows, waiting);
+  // Posts what the stage, or in the pack-ID stage the pallet, has to take, and records it as done unless rows were
+  // passed over. False when they were: it then comes again at every cycle.
+  //
+  // What it waited for is forgotten only once it is recorded. Forgotten first, a stop between the two would leave it
+  // to be posted whole again, over what the site has done with its rows since.
+  bool Post(const Stage& stage, const Cursor& rows, const std::string& pallet, const std::function<void()>& record) {
+    if (stage.brings_pallets && !rows.empty()) RegisterPallets(rows);
+    const PalletsPassedOver& waiting = waiting_[stage.table];
+    const std::optional<Cursor> passed_over = PassedOverBefore(rows, waiting, pallet);
     const Cursor& to_post = passed_over ? *passed_over : rows;
-    const auto keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo);
-
-    std::set<int64_t> still_waiting = waiting;
-    for (const Row& row : to_post) still_waiting.erase(NumberOf(row));
-    for (const size_t i : keyless) still_waiting.insert(NumberOf(to_post[i]));
-    if (still_waiting != waiting) Remember(stage.table, still_waiting);
-    return !passed_over_.Add(stage.table, keyless.size());
+    std::vector<size_t> keyless;
+    if (!to_post.empty()) {
+      keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo);
+    }
+    const bool whole = !passed_over_.Add(stage.table, keyless.size());
+    if (whole) record();
+    Remember(stage.table, StillWaiting(waiting, pallet, to_post, keyless));
+    return whole;
   }
 
   // None unless an earlier cycle posted the fetch and passed some of its rows over. Its other rows are the site's now:
-  // posted again, they would undo what the site has done with them since, and take its changes off their way.
-  static std::optional<Cursor> PassedOverBefore(const Cursor& rows, const std::set<int64_t>& waiting) {
+  // posted again, they would undo what the site has done with them since, and take its changes off their way. So
+  // nothing is posted when the head office has deleted those rows rather than mended their keys.
+  //
+  // Pack IDs are asked for a pallet at a time, so what tells is what the pallet itself passed over: one that an earlier
+  // cycle did not reach comes whole, and so does one whose rows the build before, which kept no pallets, passed over.
+  static std::optional<Cursor> PassedOverBefore(const Cursor& rows, const PalletsPassedOver& waiting,
+                                                const std::string& pallet) {
+    if (rows.empty() || std::ranges::none_of(waiting, [&](const auto& row) { return row.second == pallet; })) {
+      return std::nullopt;
+    }
     Cursor still = rows.EmptyCopy();
     for (const Row& row : rows) {
       if (waiting.contains(NumberOf(row))) still.Append(row);
     }
-    if (still.empty()) return std::nullopt;
     return still;
+  }
+
+  // Of the rows that the stage or the pallet waited for, those that `posted` lacks have been deleted at the source.
+  static PalletsPassedOver StillWaiting(PalletsPassedOver waiting, const std::string& pallet, const Cursor& posted,
+                                        std::span<const size_t> keyless) {
+    std::erase_if(waiting, [&](const auto& row) { return row.second == pallet; });
+    for (const Row& row : posted) waiting.erase(NumberOf(row));
+    for (const size_t i : keyless) waiting[NumberOf(posted[i])] = pallet;
+    return waiting;
   }
 
   // A row is known by its number at the head office, since it has no key. Rows without one cannot be told apart, and
   // are all posted again.
   static int64_t NumberOf(const Row& row) { return row.Has("TransNo") ? row["TransNo"].AsInteger().value_or(0) : 0; }
 
-  void Remember(std::string_view table, const std::set<int64_t>& waiting) {
-    SavePassedOver(program_, task_.SiteID, table, task_.RecordNum, waiting);
+  void Remember(std::string_view table, const PalletsPassedOver& waiting) {
+    if (waiting == waiting_[table]) return;
+    SavePassedOverWithPallets(program_, task_.SiteID, table, task_.RecordNum, waiting);
     waiting_[table] = waiting;
     changed_.insert(table);
   }
@@ -219,7 +246,7 @@ class TransferPull {
   std::optional<Database> packhouse_;
   std::optional<SetupRecords> request_;
   PassedOver passed_over_;
-  std::map<std::string_view, std::set<int64_t>> waiting_;  // by stage: the rows passed over, by NumberOf
+  std::map<std::string_view, PalletsPassedOver> waiting_;  // by stage: the rows passed over, by NumberOf
   std::set<std::string_view> changed_;  // stages whose rows passed over are others than an earlier cycle's
 };
 

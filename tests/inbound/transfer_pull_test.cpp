@@ -190,20 +190,81 @@ TEST_F(KeylessTransferTest, StaysOpenUntilTheKeysAreMendedAtTheHeadOffice) {
   EXPECT_EQ(Errors().size(), 3u);
 }
 
+// What the head office does with a line that a cycle passed over for want of a key.
+struct LineAtTheHeadOffice {
+  const char* name;
+  const char* change;
+};
+void PrintTo(const LineAtTheHeadOffice& line, std::ostream* out) { *out << line.name; }
+
+struct PassedOverLineTest : KeylessTransferTest, testing::WithParamInterface<LineAtTheHeadOffice> {};
+
 // While it waits for the rest, the rows that came are the site's own: another cycle must not write over a change to
 // them, which would also take the change off its way to the head office.
-TEST_F(KeylessTransferTest, SitesChangeToWhatCameOutlastsTheCyclesThatWaitForTheRest) {
+TEST_P(PassedOverLineTest, SitesChangeToWhatCameOutlastsTheCyclesThatWaitForTheRest) {
   head_office.database().Execute("UPDATE PCS SET RepTransID = '' WHERE Pallet = '00000002' AND RecordType = 'GS'");
   EXPECT_EQ(Pull(), "rows without a key passed over: 1 of PCS");
   site.database().Execute("UPDATE PCS SET Grower = 'MOVED', RepBatch = 0 WHERE Pallet = '00000001'");
   EXPECT_EQ(Pull(), "rows without a key passed over: 1 of PCS");
   EXPECT_THAT(Errors(), testing::ElementsAre("Tfr T00042 HILL: 1 of PCS have no key"));
 
-  head_office.database().Execute("UPDATE PCS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = ''");
+  head_office.database().Execute(GetParam().change);
   EXPECT_EQ(Pull(), "");
   EXPECT_TRUE(task.RevRepComplete);
   EXPECT_EQ(site.Count("PCS"), head_office.Count("PCS"));
   EXPECT_EQ(site.Count("PCS", "WHERE Pallet = '00000001' AND Grower = 'MOVED' AND RepBatch = 0"), 2);
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MendedOrDeleted, PassedOverLineTest,
+    testing::Values(LineAtTheHeadOffice{"Mended",
+                                        "UPDATE PCS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = ''"},
+                    LineAtTheHeadOffice{"Deleted", "DELETE FROM PCS WHERE RepTransID = ''"}),
+    [](const auto& line) { return std::string(line.param.name); });
+
+// Pack IDs are asked for a pallet at a time. No remembered row comes for a pallet that an earlier cycle did not reach,
+// nor for one whose passed-over line the head office has deleted since. The first must come whole, for its pack IDs
+// may be new or have changed since it came in another transfer; the second has come, and its rows are the site's own.
+TEST_F(KeylessTransferTest, PalletNotReachedComesWholeWhileOneWhoseLineWasDeletedTakesNothing) {
+  head_office.database().Execute("UPDATE PACKID SET PackID = '' WHERE TransNo = 1");
+  RefuseRows(site, "PACKID", "NEW.Pallet = '00000002'");
+  EXPECT_THAT(Pull(), HasSubstr("refused"));
+  EXPECT_THAT(site.Texts("PACKID", "PackID"), testing::ElementsAre("4"));
+
+  AcceptRows(site);
+  site.database().Execute("UPDATE PACKID SET Pallet = '00000009', RepBatch = 0 WHERE PackID = '4'");
+  head_office.database().Execute("DELETE FROM PACKID WHERE PackID = ''");
+  EXPECT_EQ(Pull(), "");
+  EXPECT_TRUE(task.RevRepComplete);
+  EXPECT_THAT(site.Texts("PACKID", "PackID", "ORDER BY PackID"), testing::ElementsAre("2", "3", "4", "5", "6"));
+  EXPECT_THAT(site.Texts("PACKID", "Pallet", "ORDER BY PackID"),
+              testing::ElementsAre("00000002", "00000003", "00000009", "00000002", "00000003"));
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+}
+
+// The program can stop between the packhouse's write and ours, or between two of ours; a write refused here stands for
+// the stop. None may lose a line, nor undo what the site has done with the others.
+TEST_F(KeylessTransferTest, StopBetweenTheWritesOfACycleLosesNoLineAndUndoesNoChange) {
+  const auto stop_at = [&](std::string_view trigger) {
+    world.program().ExecuteScript(
+        fmt::format("CREATE TRIGGER Stop {} BEGIN SELECT RAISE(ABORT, 'stopped'); END", trigger));
+  };
+  head_office.database().Execute("UPDATE PCS SET RepTransID = '' WHERE Pallet = '00000002' AND RecordType = 'GS'");
+  stop_at("BEFORE INSERT ON PassedOver");
+  EXPECT_THAT(Pull(), HasSubstr("stopped"));
+  world.program().ExecuteScript("DROP TRIGGER Stop");
+  EXPECT_EQ(Pull(), "rows without a key passed over: 1 of PCS");
+
+  site.database().Execute("UPDATE PCS SET Grower = 'MOVED', RepBatch = 0 WHERE Pallet = '00000001'");
+  head_office.database().Execute("UPDATE PCS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = ''");
+  stop_at("BEFORE UPDATE OF PCSSuccess ON ActionMsg");
+  EXPECT_THAT(Pull(), HasSubstr("stopped"));
+  world.program().ExecuteScript("DROP TRIGGER Stop");
+  EXPECT_EQ(Pull(), "");
+  EXPECT_TRUE(task.RevRepComplete);
+  EXPECT_EQ(site.Count("PCS"), head_office.Count("PCS"));
+  EXPECT_EQ(site.Count("PCS", "WHERE Pallet = '00000001' AND Grower = 'MOVED'"), 2);
 }
 
 }  // namespace
