@@ -56,6 +56,9 @@ bool Controller::RunTasks() {
     RunTask(task);
   }
   if (!tasks.empty()) GetMsgTasks(replication_);
+  // What a closed transfer passed over is never asked for again. Whatever keeps it meanwhile, the next cycle forgets
+  // it.
+  Outcome().Attempt([&] { ForgetPassedOverOfClosedTransfers(replication_.program); });
   return !in_break;
 }
 

@@ -1,5 +1,8 @@
 #include "model/network.h"
 
+#include <fmt/format.h>
+
+#include "model/action_msg.h"
 #include "platform/text.h"
 
 namespace tandrel {
@@ -81,6 +84,15 @@ void ChangePassedOver(Database& program, std::string_view site_id, std::string_v
                     site_id, table, action_msg_no, number);
   }
   transaction.Commit();
+}
+
+// Every cycle asks, and the table is nearly always empty. The open tasks are read through the queue's partial index.
+void ForgetPassedOverOfClosedTransfers(Database& program) {
+  const std::string of_closed_transfers = fmt::format(
+      "FROM PassedOver WHERE ActionMsgNo <> 0 AND ActionMsgNo NOT IN (SELECT RecordNum FROM ActionMsg WHERE {})",
+      kIsOpenMessage);
+  if (program.QueryInteger("SELECT EXISTS (SELECT 1 " + of_closed_transfers + ")") == 0) return;
+  program.Execute("DELETE " + of_closed_transfers);
 }
 
 }  // namespace tandrel

@@ -185,4 +185,8 @@ PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view 
 void SavePassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
                                int64_t action_msg_no, const PalletsPassedOver& rows);
 
+// Forgets what was passed over by the transfers whose task is no longer open, which are never pulled again: completed
+// by the pull or by hand, closed or deleted. It writes only when there is anything to forget.
+void ForgetPassedOverOfClosedTransfers(Database& program);
+
 }  // namespace tandrel

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "inbound/transfer_world.h"
+#include "support/test_controller.h"
 #include "support/test_web_service.h"
 
 namespace tandrel {
@@ -265,6 +266,29 @@ TEST_F(KeylessTransferTest, StopBetweenTheWritesOfACycleLosesNoLineAndUndoesNoCh
   EXPECT_TRUE(task.RevRepComplete);
   EXPECT_EQ(site.Count("PCS"), head_office.Count("PCS"));
   EXPECT_EQ(site.Count("PCS", "WHERE Pallet = '00000001' AND Grower = 'MOVED'"), 2);
+}
+
+// A task that is no longer open is never pulled again, whether the pull completed it, the operator gave up on its rows
+// or the packhouse's users closed or deleted it. What it remembers would otherwise stay for good.
+TEST_F(KeylessTransferTest, WhatATransferNoLongerOpenPassedOverIsForgotten) {
+  head_office.database().Execute("UPDATE TRANS SET RepTransID = '' WHERE Pallet = '00000002'");
+  std::vector<ActionMsgRow> tasks;
+  for (int announcement = 0; announcement < 4; ++announcement) {
+    if (announcement > 0) task = AddTransferMessage(world, kPalletTransferIn, link);
+    Pull();
+    tasks.push_back(task);
+  }
+  Insert(world.program(), PassedOverRow{.SiteID = link.SiteID, .RepTable = "PSRHOLDS", .LogNum = 7});
+  ASSERT_EQ(world.Rows<PassedOverRow>().size(), 9u);
+
+  world.program().Execute("UPDATE ActionMsg SET RevRepComplete = 1 WHERE RecordNum = ?", tasks[0].RecordNum);
+  world.program().Execute("UPDATE ActionMsg SET ActionComplete = ? WHERE RecordNum = ?", world.clock.Now(),
+                          tasks[1].RecordNum);
+  world.program().Execute("DELETE FROM ActionMsg WHERE RecordNum = ?", tasks[2].RecordNum);
+  TestController(world).Cycle();
+  std::vector<int64_t> left;
+  for (const PassedOverRow& row : world.Rows<PassedOverRow>()) left.push_back(row.ActionMsgNo);
+  EXPECT_THAT(left, testing::UnorderedElementsAre(tasks[3].RecordNum, tasks[3].RecordNum, 0));
 }
 
 }  // namespace
