@@ -56,8 +56,8 @@ bool Controller::RunTasks() {
     RunTask(task);
   }
   if (!tasks.empty()) GetMsgTasks(replication_);
-  // What a closed transfer passed over is never asked for again. Whatever keeps it meanwhile, the next cycle forgets
-  // it.
+  // A transfer that is no longer open is never pulled again, so what it passed over is forgotten. Should that fail,
+  // the next cycle does it.
   Outcome().Attempt([&] { ForgetPassedOverOfClosedTransfers(replication_.program); });
   return !in_break;
 }

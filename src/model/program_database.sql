@@ -307,7 +307,7 @@ CREATE INDEX RevRepPallets_ActionMsgNo ON RevRepPallets (ActionMsgNo);
 -- The rows that a pull passed over for want of a key, to be asked for again once the head office has mended them: of
 -- pallet status, holds and instructions by their log number, which the mend leaves as it was, and of a transfer
 -- (ActionMsgNo) by their TransNo at the head office, with the pallet among whose pack IDs they came. A file of an
--- earlier build is given this table, and its indexes, at start, and one of the build before this its Pallet.
+-- earlier build is given this table, and its indexes, at start; one whose table has no Pallet yet is given that.
 CREATE TABLE PassedOver (
   SiteID      CHAR(9) NOT NULL DEFAULT '',
   RepTable    CHAR(20) NOT NULL DEFAULT '',
