@@ -40,13 +40,6 @@ std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, st
   return numbers;
 }
 
-void SavePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
-                    const std::set<int64_t>& numbers) {
-  PalletsPassedOver rows;
-  for (const int64_t number : numbers) rows.emplace(number, "");
-  SavePassedOverWithPallets(program, site_id, table, action_msg_no, rows);
-}
-
 PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
                                             int64_t action_msg_no) {
   PalletsPassedOver rows;

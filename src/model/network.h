@@ -168,17 +168,14 @@ std::optional<SiteRow> FindSite(Database& program, std::string_view site);
 std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view table);
 
 // The rows of one table that a pull passed over, by PassedOverRow::LogNum: of a link's pull (`action_msg_no` 0), or
-// of a transfer's task. Saving replaces them, in one transaction.
+// of a transfer's task. Changing forgets some and adds others, in one transaction, and leaves the rest as they are.
 std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
                                  int64_t action_msg_no);
-void SavePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
-                    const std::set<int64_t>& numbers);
-// Forgets some and adds others, in one transaction, and leaves the rest as they are.
 void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
                       const std::set<int64_t>& forgotten, const std::set<int64_t>& added);
 
 // The same, each with its PassedOverRow::Pallet: the rows of a transfer's pack IDs, which are asked for a pallet at a
-// time, by LogNum.
+// time, by LogNum. Saving replaces them, in one transaction.
 using PalletsPassedOver = std::map<int64_t, std::string>;
 PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
                                             int64_t action_msg_no);
