@@ -63,10 +63,12 @@ void Business::AddCoolstore(const std::string& installation, const std::string& 
       "HO01",
       {.WsdlAddress = LocalServiceAddress(line.port()), .DestSystemIDsPassword = kPassword, .ZipData = places.empty()});
   world.ChangeSettings([](Settings& settings) {
-    settings.PollHO = settings.UseAutoApply = true;
+    settings.PollHO = settings.UseAutoApply = settings.UseCAP = true;
     settings.HOSystemID = "HO01";
   });
   AddPlace(world, {.SystemID = system, .Site = code, .RepLocTrans = true, .RepPSR = true});
+  // A pull of several pages gives a fault more places to strike between them.
+  for (const LoggedTable& table : kLoggedTables) world.SetGroupSize(table.name, 3);
   places.back().packhouse.database().ExecuteScript(R"(
       INSERT INTO HoldArea (Area, Position, KeyHold) VALUES ('KR', 1, 1), ('JP', 2, 1), ('US', 3, 1);
       INSERT INTO HoldBlok (HoldBlock, Position) VALUES ('NP', 1), ('NO', 2))");
@@ -81,11 +83,11 @@ void Business::AddPlace(TestInstallation& world, SitesRow link) {
   link.Destination = head_office.system_id();
   link.MinTimeDelay = 1;
   link.RepCMA = RepCMA::kAlways;
-  places.push_back({world, world.AddPackhouse(link.SystemID), world.AddLink(link)});
+  KeptProgram& sender = programs.emplace_back(
+      "the sender of " + link.Site, std::vector<std::string>{ProgramPath("tandrel"), "Tandrel.INI", "N", "N", "Y"},
+      world.folder.path());
+  places.push_back({world, world.AddPackhouse(link.SystemID), world.AddLink(link), sender});
   MakeBusy(world);
-  programs.emplace_back("the sender of " + link.Site,
-                        std::vector<std::string>{ProgramPath("tandrel"), "Tandrel.INI", "N", "N", "Y"},
-                        world.folder.path());
 }
 
 }  // namespace tandrel

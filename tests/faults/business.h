@@ -14,6 +14,18 @@ namespace tandrel {
 // How long the programs wait for a locked database.
 inline constexpr std::chrono::milliseconds kLockPatience{400};
 
+// The tables whose rows the head office numbers as they arrive, or as its staff change them, and that the coolstores
+// pull from it.
+struct LoggedTable {
+  std::string_view name;
+  std::string_view key;
+  std::string_view log_number;
+  std::string_view counter;  // that numbers the arrivals, after the head office's system ID; none for the staff's own
+};
+inline constexpr LoggedTable kLoggedTables[] = {{"PSRSTATUS", "RepTransID", "SvrLogNum", "PSST"},
+                                                {"PSRHOLDS", "RepTransID", "SvrLogNum", "PSHD"},
+                                                {"CENTRALAPPLY", "ApplyID", "ApplyLogID", ""}};
+
 // Where each coolstore keeps a row too large to send. Its memo travels, so it is the table where one may come about.
 inline constexpr std::string_view kTooLargeTable = "CSROOMTEMP";
 
@@ -21,6 +33,7 @@ struct Place {
   TestInstallation& world;  // of the installation that serves it
   TestPackhouse& packhouse;
   SitesRow link;
+  KeptProgram& sender;  // of its installation
 
   const std::string& code() const { return link.Site; }
   bool IsCoolstore() const { return link.SiteType == SiteType::kCoolstore; }

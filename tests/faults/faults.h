@@ -6,11 +6,13 @@
 
 #include "faults/business.h"
 #include "faults/dice.h"
+#include "faults/line_watch.h"
 
 namespace tandrel {
 
 // Strikes every program, the line and the database files, all at once, until every kind of fault has struck and at
-// least `count` in all. It keeps the programs running meanwhile, and returns how often each kind struck.
-std::map<std::string, int> StrikeFaults(Business& business, int count, Dice dice);
+// least `count` in all. Some wait on the line, through `watch`, for the call at which they strike. It keeps the
+// programs running meanwhile, and returns how often each kind struck.
+std::map<std::string, int> StrikeFaults(Business& business, LineWatch& watch, int count, Dice dice);
 
 }  // namespace tandrel

@@ -42,6 +42,7 @@ class FaultTest {
     for (Place& place : business_.places) users_.emplace_back(business_, place, /*pack_runs=*/faults, dice_.Another());
     business_.line.before_reply = [this](std::string_view request) {
       for (Users& users : users_) users.ChangeRowOnItsWay(request);
+      watch_.Pass(request);
     };
   }
 
@@ -50,7 +51,8 @@ class FaultTest {
     std::vector<std::future<void>> threads;
     for (Users& users : users_)
       threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
-    auto struck = std::async(std::launch::async, StrikeFaults, std::ref(business_), faults_, dice_.Another());
+    auto struck =
+        std::async(std::launch::async, StrikeFaults, std::ref(business_), std::ref(watch_), faults_, dice_.Another());
     struck.wait();
     stop.request_stop();
     for (auto& thread : threads) thread.get();
@@ -100,7 +102,8 @@ class FaultTest {
   int faults_;
   Dice dice_;
   FoldersInMemory in_memory_;  // what a killed program has written stays, on a disk or not
-  std::deque<Users> users_;    // of each place; they outlast the line, which calls on them
+  std::deque<Users> users_;    // of each place; they and the watch outlast the line, which calls on them
+  LineWatch watch_;
   Business business_;
 };
 
