@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "model/action_msg.h"
+#include "model/network.h"
 
 namespace tandrel {
 namespace {
@@ -14,7 +15,7 @@ const std::set<std::string> kOwnFields = {
     "SiteStamp",
     // Its own orders, invoicing, reporting and progress.
     "SysOrder", "LO_OrderLine", "LO_SCMLine", "PostedInv", "InvUpdFrt", "RepSent", "KNZBatch", "NRDMattester",
-    "AutoDone"};
+    "AutoDone", "DonePackrun", "DonePCS", "DoneAll"};
 
 constexpr std::string_view kStockTables[] = {"PCS",      "TRANS",   "CSREF",      "LOCTRANS", "PACKID",
                                              "TTTEMPPC", "PACKRUN", "PACKRUNQTY", "REJANAL",  "BINS"};
@@ -25,36 +26,74 @@ constexpr std::pair<std::string_view, std::string_view> kTransferTies[] = {{"CSR
                                                                            {"TRANS", "Pallet"},    {"PACKID", "Pallet"},
                                                                            {"TTTEMPPC", "Pallet"}, {"BINS", "LORef"}};
 
-std::vector<std::string> DifferingFields(const Row& original, const Row& copy) {
+// The rows of a table whose `field` begins with `start`, and what to allow for in comparing them.
+struct Selection {
+  std::string_view table;
+  std::string_view field = "RepTransID";
+  std::string start;
+  std::string_view key = "RepTransID";
+  std::set<std::string> excused = {};   // keys of rows that neither side need have
+  const OwnChanges* changes = nullptr;  // of the destination
+  std::string_view differs = "differs in";
+};
+
+Cursor RowsOf(Database& database, const Selection& rows) {
+  return Table(database, rows.table).Select(fmt::format("WHERE {} GLOB ?", rows.field), rows.start + "*");
+}
+
+std::vector<std::string> DifferingFields(const Row& original, const Row& copy, const Fields* changed) {
   std::vector<std::string> names;
   for (size_t i = 0; i < original.layout().size(); ++i) {
     const std::string& name = original.layout()[i].name;
-    if (original[i] != copy[i] && !kOwnFields.contains(name)) names.push_back(name);
+    if (original[i] != copy[i] && !kOwnFields.contains(name) && !(changed && changed->Find(name))) {
+      names.push_back(name);
+    }
   }
   return names;
 }
 
-// Compares the rows whose `field` begins with `start`.
-void Compare(Database& source, Database& destination, std::string_view table, std::string_view field,
-             const std::string& start, Findings& findings) {
-  const auto rows_of = [&](Database& database) {
-    return Table(database, table).Select(fmt::format("WHERE {} GLOB ?", field), start + "*");
-  };
+// What the destination did to its copy of the row since it came, if anything.
+const Fields* OwnChangeOf(const Selection& rows, const std::string& key) {
+  if (!rows.changes) return nullptr;
+  const auto change = rows.changes->find({std::string(rows.table), key});
+  return change == rows.changes->end() ? nullptr : &change->second;
+}
+
+// Those of the destination's own changes that its copy no longer has.
+std::vector<std::string> UndoneChanges(const Fields* changed, const Row& copy) {
+  if (!changed) return {};
+  std::vector<std::string> names;
+  for (const auto& [name, value] : *changed) {
+    if (!(Value(copy[name]) == value)) names.push_back(name);
+  }
+  return names;
+}
+
+void Compare(Database& source, Database& destination, const Selection& rows, Findings& findings) {
   const auto report = [&](const std::string& key, const std::string& fault) {
     findings.wrong.push_back(
-        fmt::format("{} {} at {} {}", table, key, ReadPackhouseSystem(destination).SystemID, fault));
+        fmt::format("{} {} at {} {}", rows.table, key, ReadPackhouseSystem(destination).SystemID, fault));
   };
 
   std::multimap<std::string, Row> copies;
-  for (const Row& row : rows_of(destination)) copies.emplace(row.Text("RepTransID"), row);
-  for (const Row& row : rows_of(source)) {
+  for (const Row& row : RowsOf(destination, rows)) {
+    if (!rows.excused.contains(row.Text(rows.key))) copies.emplace(row.Text(rows.key), row);
+  }
+  for (const Row& row : RowsOf(source, rows)) {
+    const std::string key = row.Text(rows.key);
+    if (rows.excused.contains(key)) continue;
     ++findings.rows_compared;
-    const std::string key = row.Text("RepTransID");
     const auto copy = copies.extract(key);
     if (!copy) {
       report(key, "is missing");
-    } else if (const auto fields = DifferingFields(row, copy.mapped()); !fields.empty()) {
-      report(key, fmt::format("differs in {}", fmt::join(fields, ", ")));
+      continue;
+    }
+    const Fields* changed = OwnChangeOf(rows, key);
+    if (const auto fields = DifferingFields(row, copy.mapped(), changed); !fields.empty()) {
+      report(key, fmt::format("{} {}", rows.differs, fmt::join(fields, ", ")));
+    }
+    if (const auto undone = UndoneChanges(changed, copy.mapped()); !undone.empty()) {
+      report(key, fmt::format("has lost the site's own change to {}", fmt::join(undone, ", ")));
     }
   }
   for (const auto& [key, row] : copies) report(key, "is one too many");
@@ -66,13 +105,63 @@ void AuditHolds(Business& business, Place& place, const std::vector<Hold>& holds
     TestPackhouse& store = coolstore.packhouse;
     for (const std::string_view table : kHoldTables) {
       if (&coolstore == &place) break;
-      Compare(place.packhouse.database(), store.database(), table, "RepTransID", place.link.SystemID, findings);
+      Compare(place.packhouse.database(), store.database(), {.table = table, .start = place.link.SystemID}, findings);
     }
     for (const auto& [run, market] : holds) {
       const bool held = store.Count("PCS", "WHERE PackRun = ? AND HoldMarket = ?", run, market) == 2;
       if (held && store.Count("TRANS", "WHERE PackRun = ? AND RecordType = 'CMA'", run) > 0) continue;
       findings.wrong.push_back(fmt::format("The hold on {} is not applied at {}", run, coolstore.code()));
     }
+  }
+}
+
+// The head office's own rows begin with its system ID. A coolstore must have the latest of each that has a key.
+void AuditHeadOfficeRows(Business& business, Place& coolstore, const Amends& amends, Findings& findings) {
+  for (const LoggedTable& table : kLoggedTables) {
+    Compare(business.head_office.database(), coolstore.packhouse.database(),
+            {.table = table.name,
+             .field = table.key,
+             .start = business.head_office.system_id(),
+             .key = table.key,
+             .excused = amends.Excused(table.name),
+             .differs = "lacks the head office's latest change to"},
+            findings);
+  }
+}
+
+// A mend gives a row no new log number, so a coolstore that passed the row over must ask for it again.
+void AuditMended(Business& business, const Amends& amends, Findings& findings) {
+  for (const RowKey& mended : amends.mended) {
+    const auto table = std::ranges::find(kLoggedTables, mended.table, &LoggedTable::name);
+    if (table == std::end(kLoggedTables) || amends.without_key.contains(mended)) continue;
+    const std::string where = fmt::format("WHERE {} = ?", table->key);
+    const auto at_head_office = business.head_office.Rows(table->name, where, mended.key).First();
+    for (Place& coolstore : business.places) {
+      if (!coolstore.IsCoolstore() || !at_head_office) continue;
+      const auto copy = coolstore.packhouse.Rows(table->name, where, mended.key).First();
+      const std::string heading = fmt::format("{} {} was mended at the head office", table->name, mended.key);
+      if (!copy) {
+        findings.wrong.push_back(fmt::format("{} but never reached {}", heading, coolstore.code()));
+      } else if (copy->Integer(table->log_number) < at_head_office->Integer(table->log_number)) {
+        findings.wrong.push_back(fmt::format("{} but {} kept an older version", heading, coolstore.code()));
+      }
+    }
+  }
+}
+
+// A transfer that is complete is never pulled again, so what it passed over is of no more use.
+void AuditPassedOver(Place& place, Findings& findings) {
+  Database& program = place.world.program();
+  std::map<std::pair<int64_t, std::string>, int> remembered;
+  for (const PassedOverRow& row : Select<PassedOverRow>(program, "WHERE ActionMsgNo <> 0")) {
+    ++remembered[{row.ActionMsgNo, row.RepTable}];
+  }
+  for (const auto& [of, count] : remembered) {
+    const auto task = Find<ActionMsgRow>(program, "WHERE RecordNum = ?", of.first);
+    if (task && !task->RevRepComplete) continue;
+    findings.wrong.push_back(fmt::format("{} still remembers {} of {} passed over by transfer {}, which is {}",
+                                         place.code(), count, of.second, task ? task->Reference : "?",
+                                         task ? "complete" : "gone"));
   }
 }
 
@@ -92,9 +181,30 @@ void AuditTooLarge(Business& business, Place& place, const std::vector<std::stri
   }
 }
 
-void AuditTransfer(const Transfer& transfer, Findings& findings) {
+void AuditTransfer(Business& business, const Transfer& transfer, const Promises& received, Findings& findings) {
   if (!transfer.IsConfirmed()) return findings.wrong.push_back("Transfer " + transfer.reference + " is not confirmed");
-  CompareTransfer(transfer.reference, transfer.from->packhouse.database(), transfer.to->packhouse.database(), findings);
+  CompareTransfer(transfer.reference, transfer.from->packhouse.database(), business.head_office.database(),
+                  transfer.to->packhouse.database(), received.moves, findings);
+}
+
+void AuditPlace(Business& business, Place& place, const std::vector<const Promises*>& everyone, const Amends& amends,
+                Findings& findings) {
+  const Promises& promises = *everyone[&place - business.places.data()];
+  // Holds come first, because applying them makes more rows.
+  AuditHolds(business, place, promises.holds, findings);
+  if (place.IsCoolstore()) AuditHeadOfficeRows(business, place, amends, findings);
+  for (const Transfer& transfer : promises.transfers) {
+    AuditTransfer(business, transfer, *everyone[transfer.to - business.places.data()], findings);
+  }
+  AuditTooLarge(business, place, promises.too_large, findings);
+  AuditPassedOver(place, findings);
+  for (const auto tables : {std::span<const std::string_view>(kHoldTables), {kStockTables}}) {
+    for (const std::string_view table : tables) {
+      Compare(place.packhouse.database(), business.head_office.database(),
+              {.table = table, .start = place.link.SystemID, .excused = amends.Excused(table)}, findings);
+    }
+  }
+  std::ranges::copy(promises.broken.wrong, std::back_inserter(findings.wrong));
 }
 
 }  // namespace
@@ -105,22 +215,33 @@ bool Transfer::IsConfirmed() const {
       .has_value();
 }
 
-void CompareTransfer(const std::string& reference, Database& sender, Database& receiver, Findings& findings) {
-  for (const auto& [table, field] : kTransferTies) Compare(sender, receiver, table, field, reference, findings);
-}
-
-void Audit(Business& business, Place& place, const Promises& promises, Findings& findings) {
-  // Holds come first, because applying them makes more rows.
-  AuditHolds(business, place, promises.holds, findings);
-  for (const Transfer& transfer : promises.transfers) AuditTransfer(transfer, findings);
-  AuditTooLarge(business, place, promises.too_large, findings);
-  for (const auto tables : {std::span<const std::string_view>(kHoldTables), {kStockTables}}) {
-    for (const std::string_view table : tables) {
-      Compare(place.packhouse.database(), business.head_office.database(), table, "RepTransID", place.link.SystemID,
-              findings);
+std::set<std::string> Amends::Excused(std::string_view table) const {
+  std::set<std::string> keys;
+  for (const std::set<RowKey>* rows : {&without_key, &deleted}) {
+    for (const RowKey& row : *rows) {
+      if (row.table == table) keys.insert(row.key);
     }
   }
-  std::ranges::copy(promises.broken.wrong, std::back_inserter(findings.wrong));
+  return keys;
+}
+
+void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Database& receiver,
+                     const OwnChanges& changes, Findings& findings) {
+  for (const auto& [table, field] : kTransferTies) {
+    Selection rows{.table = table, .field = field, .start = reference, .changes = &changes};
+    // A line that the head office has deleted, or that lacks its key there, cannot come.
+    std::set<std::string> kept;
+    for (const Row& row : RowsOf(head_office, rows)) kept.insert(row.Text(rows.key));
+    for (const Row& row : RowsOf(sender, rows)) {
+      if (!kept.contains(row.Text(rows.key))) rows.excused.insert(row.Text(rows.key));
+    }
+    Compare(sender, receiver, rows, findings);
+  }
+}
+
+void Audit(Business& business, const std::vector<const Promises*>& promises, const Amends& amends, Findings& findings) {
+  for (Place& place : business.places) AuditPlace(business, place, promises, amends, findings);
+  AuditMended(business, amends, findings);
 }
 
 void CheckIntegrity(const Business& business, Findings& findings) {

@@ -1,6 +1,8 @@
 // Whether everything has arrived, told from the files alone and without the programs' own rules.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,20 +28,45 @@ struct Hold {
   std::string market;
 };
 
+// A row of a table, by its key.
+struct RowKey {
+  std::string table;
+  std::string key;
+
+  auto operator<=>(const RowKey&) const = default;
+};
+
+// Lines of pallets that came, as the users changed them afterwards.
+using OwnChanges = std::map<RowKey, Fields>;
+
 // What the users of one place have been told would arrive.
 struct Promises {
   std::vector<Transfer> transfers;
   std::vector<Hold> holds;
   std::vector<std::string> too_large;  // keys of room temperatures whose notes no call can carry: they stay waiting
+  OwnChanges moves;                    // of pallets that came while their transfer waited for lines
   Findings broken;                     // what was wrong with a transfer when it was first said to be complete
 };
 
-void CompareTransfer(const std::string& reference, Database& sender, Database& receiver, Findings& findings);
+// What the head office's staff have done to the keys of rows that the sites depend on.
+struct Amends {
+  std::set<RowKey> without_key;  // blanked and not mended: no site need have them
+  std::set<RowKey> mended;       // each site that the row is for must have it, at least as it was mended
+  std::set<RowKey> deleted;      // lines of transfers, deleted instead of mended
 
-// Every row that the place has made is at the head office as it is at the place, and none that it has deleted, but for
+  std::set<std::string> Excused(std::string_view table) const;
+};
+
+// Every line of the transfer that the head office has by its key is at the receiver as it is at the sender, but for
+// the receiver's own changes.
+void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Database& receiver,
+                     const OwnChanges& changes, Findings& findings);
+
+// Every row that a place has made is at the head office as it is at the place, and none that it has deleted, but for
 // those too large to send, which wait. Its holds are on the pallets of both coolstores, and its transfers have arrived
-// and been confirmed.
-void Audit(Business& business, Place& place, const Promises& promises, Findings& findings);
+// and been confirmed. Each coolstore has the head office's latest statuses, holds and central instructions, and no
+// longer asks for rows of transfers that are complete. `promises` are in the order of the places.
+void Audit(Business& business, const std::vector<const Promises*>& promises, const Amends& amends, Findings& findings);
 
 void CheckIntegrity(const Business& business, Findings& findings);
 

@@ -1,5 +1,8 @@
 #include "faults/business.h"
 
+#include <fmt/format.h>
+
+#include "model/action_msg.h"
 #include "support/project_files.h"
 #include "support/test_web_service.h"
 
@@ -24,6 +27,12 @@ void MakeBusy(TestInstallation& world) {
 }
 
 }  // namespace
+
+bool WaitsForKeys(Database& program, std::string_view reference) {
+  return Find<ActionMsgRow>(program, "WHERE MsgSubType = ? AND Note GLOB ?", kMsgTypeError,
+                            fmt::format("Tfr {} *", reference))
+      .has_value();
+}
 
 Business::Business() {
   AddWebService();

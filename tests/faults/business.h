@@ -39,6 +39,9 @@ struct Place {
   bool IsCoolstore() const { return link.SiteType == SiteType::kCoolstore; }
 };
 
+// Whether an installation has told its users that a transfer brought lines without a key, and waits for them.
+bool WaitsForKeys(Database& program, std::string_view reference);
+
 class Business {
   TestInstallation head_office_world_{"QZHO"};
   std::deque<TestInstallation> coolstore_worlds_;

@@ -1,7 +1,8 @@
 // fault_test [FAULTS [SEED]]
 //
-// Nothing is lost. The real programs replicate a business whose users keep working, while the programs are killed,
-// their calls spoilt, their databases locked and their disks filled. When the faults stop, everything must arrive.
+// Nothing is lost. The real programs replicate a business whose users keep working, and whose head office's staff
+// change and mend rows under the programs' feet, while the programs are killed, their calls spoilt, their databases
+// locked and their disks filled. When the faults stop, everything must arrive.
 //
 // The seed settles what the users and the faults do, but not how their threads and the programs interleave.
 
@@ -12,6 +13,7 @@
 
 #include "faults/audit.h"
 #include "faults/faults.h"
+#include "faults/head_office_staff.h"
 #include "faults/users.h"
 #include "support/folders_in_memory.h"
 
@@ -36,6 +38,14 @@ void WorkUntil(const std::stop_token& stop, Users& users) {
   users.KnockOff();
 }
 
+void KeepOfficeUntil(const std::stop_token& stop, HeadOfficeStaff& staff) {
+  while (!stop.stop_requested()) {
+    staff.Work();
+    std::this_thread::sleep_for(100ms);
+  }
+  staff.KnockOff();
+}
+
 class FaultTest {
  public:
   FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
@@ -51,6 +61,7 @@ class FaultTest {
     std::vector<std::future<void>> threads;
     for (Users& users : users_)
       threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
+    threads.push_back(std::async(std::launch::async, KeepOfficeUntil, stop.get_token(), std::ref(staff_)));
     auto struck =
         std::async(std::launch::async, StrikeFaults, std::ref(business_), std::ref(watch_), faults_, dice_.Another());
     struck.wait();
@@ -63,6 +74,7 @@ class FaultTest {
       for (const auto& [kind, count] : users.tally()) work[kind] += count;
     }
     Print("Meanwhile:", work);
+    Print("At the head office:", staff_.tally());
   }
 
   // However slow the computer is, it goes on for as long as less and less is wrong.
@@ -94,8 +106,10 @@ class FaultTest {
 
  private:
   Findings AuditAll() {
+    std::vector<const Promises*> promises;
+    for (const Users& users : users_) promises.push_back(&users.promises());
     Findings findings;
-    for (size_t i = 0; i < users_.size(); ++i) Audit(business_, business_.places[i], users_[i].promises(), findings);
+    Audit(business_, promises, staff_.amends(), findings);
     return findings;
   }
 
@@ -105,6 +119,7 @@ class FaultTest {
   std::deque<Users> users_;    // of each place; they and the watch outlast the line, which calls on them
   LineWatch watch_;
   Business business_;
+  HeadOfficeStaff staff_{business_, dice_.Another()};
 };
 
 }  // namespace

@@ -207,16 +207,34 @@ void Users::TakeInTransfers() {
   for (ActionMsgRow task : Select<ActionMsgRow>(program, "WHERE MsgTo = ? AND MsgSubType IN (?, ?)", place_.code(),
                                                 kPalletTransferIn, kBinTransferIn)) {
     if (!std::exchange(task.ReqRevRep, true)) Update(program, task, &ActionMsgRow::ReqRevRep);
+    if (!task.RevRepComplete && task.MsgSubType == kPalletTransferIn && WaitsForKeys(program, task.Reference)) {
+      MovePalletsThatCame(task.Reference);
+    }
     if (!task.RevRepComplete || !confirmed_.insert(task.Reference).second) continue;
 
     // A transfer that is announced twice is pulled twice, which would hide what the first pull left out.
     const Place& from = *std::ranges::find(business_.places, task.MsgFrom, &Place::code);
     Database sender = OpenForTest(PackhouseFile(from.packhouse.folder()));
-    CompareTransfer(task.Reference, sender, packhouse_.database(), promises_.broken);
+    Database head_office = OpenForTest(PackhouseFile(business_.head_office.folder()));
+    CompareTransfer(task.Reference, sender, head_office, packhouse_.database(), promises_.moves, promises_.broken);
     ++tally_["transfers taken in"];
     const bool pallets = task.MsgSubType == kPalletTransferIn;
     AddMessage(pallets ? kPalletConfirmationOut : kBinConfirmationOut, task.MsgFrom, task.Reference);
   }
+}
+
+// Their transfer is not complete, but what has come is here, and the rest must leave it as they have put it.
+void Users::MovePalletsThatCame(const std::string& reference) {
+  Transaction transaction(packhouse_.database());
+  for (const Row& line :
+       packhouse_.Rows("PCS", "WHERE Pallet GLOB ? AND Coolstore IS NOT ?", reference + "*", place_.code())) {
+    packhouse_.Change("PCS", {{"Coolstore", place_.code()}}, "rowid = ?", line.rowid());
+    const Row moved = packhouse_.Get("PCS", "WHERE rowid = ?", line.rowid());
+    Fields& change = promises_.moves[{"PCS", moved.Text("RepTransID")}];
+    for (const std::string_view field : {"Coolstore", "CreateDateTime", "RepSeconds"}) change.Set(field, moved[field]);
+    ++tally_["pallet lines moved while their transfer waited"];
+  }
+  transaction.Commit();
 }
 
 void Users::AddMessage(std::string_view subtype, const std::string& to, const std::string& reference) {

@@ -28,6 +28,7 @@ class Users {
   // From now on no row is changed.
   void KnockOff();
   // Asks for every transfer that has been announced, and checks and confirms those that are said to be complete.
+  // Pallets of a transfer that waits for lines without a key are moved into this store meanwhile.
   void TakeInTransfers();
 
   const Promises& promises() const { return promises_; }
@@ -41,6 +42,8 @@ class Users {
   void EditRow(std::string_view table);
   Fields NewRow(std::string_view table);
   Fields RandomValues(std::string_view table);
+
+  void MovePalletsThatCame(const std::string& reference);
 
   void SendTransfer();
   void LoadOutPallets(const std::string& reference);
