@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iterator>
 #include <set>
 
 #include "inbound/answers.h"
@@ -116,21 +115,21 @@ class LoggedTablePull {
   // one came meanwhile, and is left as the site has it. Those above the site's last log number come with the new rows,
   // in their order: posted here, they would carry the site past the rows below them.
   void AskAgain(int64_t last) {
-    std::erase_if(again_, [&](int64_t number) { return number > last; });
-    const std::set<int64_t> asked = again_;
+    std::erase_if(again_, [&](const auto& row) { return row.first > last; });
+    const RowsPassedOver asked = again_;
     for (auto next = asked.begin(); next != asked.end();) {
-      const Cursor page = Fetch(*next - 1);
+      const Cursor page = Fetch(next->first - 1);
       const bool last_page = std::ssize(page) < pages_.size;
       const int64_t reached = page.empty() ? 0 : LogNumberOf(table_, page[page.size() - 1]);
-      if (!last_page && reached < *next) throw NoProgress(table_.name);
+      if (!last_page && reached < next->first) throw NoProgress(table_.name);
 
       Cursor remembered = page.EmptyCopy();
       for (const Row& row : page) {
         if (asked.contains(LogNumberOf(table_, row))) remembered.Append(row);
       }
       const auto keyless = Post(remembered, table_.log_number);
-      for (; next != asked.end() && (last_page || *next <= reached); ++next) again_.erase(*next);
-      for (const size_t i : keyless) again_.insert(LogNumberOf(table_, remembered[i]));
+      for (; next != asked.end() && (last_page || next->first <= reached); ++next) again_.erase(next->first);
+      for (const size_t i : keyless) again_.emplace(LogNumberOf(table_, remembered[i]), "");
       // A row that came is forgotten at once: deleted at the site meanwhile, it would come again.
       Store();
     }
@@ -168,22 +167,14 @@ class LoggedTablePull {
   }
 
   void Remember(const Cursor& rows, const std::vector<size_t>& keyless) {
-    for (const size_t i : keyless) again_.insert(LogNumberOf(table_, rows[i]));
+    for (const size_t i : keyless) again_.emplace(LogNumberOf(table_, rows[i]), "");
     if (!std::ranges::includes(stored_, again_)) Store();
   }
 
-  // Writes only what changed, so that a row that an operator adds meanwhile stays.
   void Store() {
     if (again_ == stored_) return;
-    ChangePassedOver(replication_.program, link_.site.SiteID, table_.name, 0, Without(stored_, again_),
-                     Without(again_, stored_));
+    ChangePassedOver(replication_.program, link_.site.SiteID, table_.name, 0, stored_, again_);
     stored_ = again_;
-  }
-
-  static std::set<int64_t> Without(const std::set<int64_t>& numbers, const std::set<int64_t>& others) {
-    std::set<int64_t> rest;
-    std::ranges::set_difference(numbers, others, std::inserter(rest, rest.end()));
-    return rest;
   }
 
   Replication& replication_;
@@ -192,8 +183,8 @@ class LoggedTablePull {
   const LoggedTable& table_;
   Pages pages_;
   PassedOver& passed_over_;
-  std::set<int64_t> stored_;  // as the program database holds them
-  std::set<int64_t> again_;   // those that the next pull is to ask for again
+  RowsPassedOver stored_;  // as the program database holds them
+  RowsPassedOver again_;   // those that the next pull is to ask for again
 };
 
 constexpr std::string_view kMasterTable = "PRUNMASTER";

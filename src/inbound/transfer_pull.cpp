@@ -89,7 +89,7 @@ class TransferPull {
     request_ = OrStop(StopSite("Invalid Setup XML"),
                       [&] { return kind_.make_request(replication_.installation, route_, task_); });
     for (const Stage& stage : kind_.stages) {
-      waiting_[stage.table] = FindPassedOverWithPallets(program_, task_.SiteID, stage.table, task_.RecordNum);
+      waiting_[stage.table] = FindPassedOver(program_, task_.SiteID, stage.table, task_.RecordNum);
     }
   }
 
@@ -133,7 +133,7 @@ class TransferPull {
   // to be posted whole again, over what the site has done with its rows since.
   bool Post(const Stage& stage, const Cursor& rows, const std::string& pallet, const std::function<void()>& record) {
     if (stage.brings_pallets && !rows.empty()) RegisterPallets(rows);
-    const PalletsPassedOver& waiting = waiting_[stage.table];
+    const RowsPassedOver& waiting = waiting_[stage.table];
     const std::optional<Cursor> passed_over = PassedOverBefore(rows, waiting, pallet);
     const Cursor& to_post = passed_over ? *passed_over : rows;
     std::vector<size_t> keyless;
@@ -152,7 +152,7 @@ class TransferPull {
   //
   // Pack IDs are asked for a pallet at a time, so what tells is what the pallet itself passed over: one that an earlier
   // cycle did not reach comes whole, and so does one whose rows the build before, which kept no pallets, passed over.
-  static std::optional<Cursor> PassedOverBefore(const Cursor& rows, const PalletsPassedOver& waiting,
+  static std::optional<Cursor> PassedOverBefore(const Cursor& rows, const RowsPassedOver& waiting,
                                                 const std::string& pallet) {
     if (rows.empty() || std::ranges::none_of(waiting, [&](const auto& row) { return row.second == pallet; })) {
       return std::nullopt;
@@ -165,8 +165,8 @@ class TransferPull {
   }
 
   // Of the rows that the stage or the pallet waited for, those that `posted` lacks have been deleted at the source.
-  static PalletsPassedOver StillWaiting(PalletsPassedOver waiting, const std::string& pallet, const Cursor& posted,
-                                        std::span<const size_t> keyless) {
+  static RowsPassedOver StillWaiting(RowsPassedOver waiting, const std::string& pallet, const Cursor& posted,
+                                     std::span<const size_t> keyless) {
     std::erase_if(waiting, [&](const auto& row) { return row.second == pallet; });
     for (const Row& row : posted) waiting.erase(NumberOf(row));
     for (const size_t i : keyless) waiting[NumberOf(posted[i])] = pallet;
@@ -177,9 +177,9 @@ class TransferPull {
   // are all posted again.
   static int64_t NumberOf(const Row& row) { return row.Has("TransNo") ? row["TransNo"].AsInteger().value_or(0) : 0; }
 
-  void Remember(std::string_view table, const PalletsPassedOver& waiting) {
+  void Remember(std::string_view table, const RowsPassedOver& waiting) {
     if (waiting == waiting_[table]) return;
-    SavePassedOverWithPallets(program_, task_.SiteID, table, task_.RecordNum, waiting);
+    ChangePassedOver(program_, task_.SiteID, table, task_.RecordNum, waiting_[table], waiting);
     waiting_[table] = waiting;
     changed_.insert(table);
   }
@@ -246,7 +246,7 @@ class TransferPull {
   std::optional<Database> packhouse_;
   std::optional<SetupRecords> request_;
   PassedOver passed_over_;
-  std::map<std::string_view, PalletsPassedOver> waiting_;  // by stage: the rows passed over, by NumberOf
+  std::map<std::string_view, RowsPassedOver> waiting_;  // by stage: the rows passed over, by NumberOf
   std::set<std::string_view> changed_;  // stages whose rows passed over are others than an earlier cycle's
 };
 

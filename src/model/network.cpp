@@ -31,18 +31,9 @@ std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view tab
   return Find<RepTablesRow>(program, "WHERE RepTable = ?", TrimRight(table));
 }
 
-std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
-                                 int64_t action_msg_no) {
-  std::set<int64_t> numbers;
-  for (const auto& [number, pallet] : FindPassedOverWithPallets(program, site_id, table, action_msg_no)) {
-    numbers.insert(number);
-  }
-  return numbers;
-}
-
-PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
-                                            int64_t action_msg_no) {
-  PalletsPassedOver rows;
+RowsPassedOver FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
+                              int64_t action_msg_no) {
+  RowsPassedOver rows;
   for (const PassedOverRow& row : Select<PassedOverRow>(
            program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table, action_msg_no)) {
     rows.emplace(row.LogNum, row.Pallet);
@@ -50,31 +41,24 @@ PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view 
   return rows;
 }
 
-void SavePassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
-                               int64_t action_msg_no, const PalletsPassedOver& rows) {
-  Transaction transaction(program);
-  program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table,
-                  action_msg_no);
-  for (const auto& [number, pallet] : rows) {
-    Insert(program, PassedOverRow{.SiteID = std::string(site_id),
-                                  .RepTable = std::string(table),
-                                  .ActionMsgNo = action_msg_no,
-                                  .LogNum = number,
-                                  .Pallet = pallet});
-  }
-  transaction.Commit();
-}
-
 void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
-                      const std::set<int64_t>& forgotten, const std::set<int64_t>& added) {
+                      const RowsPassedOver& before, const RowsPassedOver& after) {
+  // Whether `rows` lacks the row, or has it with another pallet.
+  const auto lacks = [](const RowsPassedOver& rows, const auto& row) {
+    const auto found = rows.find(row.first);
+    return found == rows.end() || found->second != row.second;
+  };
   Transaction transaction(program);
-  for (const int64_t number : forgotten) {
+  for (const auto& row : before) {
+    if (!lacks(after, row)) continue;
     program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ? AND LogNum = ?",
-                    site_id, table, action_msg_no, number);
+                    site_id, table, action_msg_no, row.first);
   }
-  for (const int64_t number : added) {
-    program.Execute("INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum) VALUES (?, ?, ?, ?)",
-                    site_id, table, action_msg_no, number);
+  for (const auto& row : after) {
+    if (!lacks(before, row)) continue;
+    program.Execute(
+        "INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum, Pallet) VALUES (?, ?, ?, ?, ?)",
+        site_id, table, action_msg_no, row.first, row.second);
   }
   transaction.Commit();
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -167,20 +166,15 @@ std::optional<WebServiceRow> FindEndpoint(Database& program, std::string_view we
 std::optional<SiteRow> FindSite(Database& program, std::string_view site);
 std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view table);
 
-// The rows of one table that a pull passed over, by PassedOverRow::LogNum: of a link's pull (`action_msg_no` 0), or
-// of a transfer's task. Changing forgets some and adds others, in one transaction, and leaves the rest as they are.
-std::set<int64_t> FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
-                                 int64_t action_msg_no);
+// The rows of one table that a pull passed over, by PassedOverRow::LogNum with their PassedOverRow::Pallet: of a link's
+// pull (`action_msg_no` 0), or of a transfer's task.
+using RowsPassedOver = std::map<int64_t, std::string>;
+RowsPassedOver FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
+                              int64_t action_msg_no);
+// Writes, in one transaction, what changed from `before`, as FindPassedOver read them, to `after`. The other rows stay
+// as they are, such as one that an operator adds in the table browser meanwhile.
 void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
-                      const std::set<int64_t>& forgotten, const std::set<int64_t>& added);
-
-// The same, each with its PassedOverRow::Pallet: the rows of a transfer's pack IDs, which are asked for a pallet at a
-// time, by LogNum. Saving replaces them, in one transaction.
-using PalletsPassedOver = std::map<int64_t, std::string>;
-PalletsPassedOver FindPassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
-                                            int64_t action_msg_no);
-void SavePassedOverWithPallets(Database& program, std::string_view site_id, std::string_view table,
-                               int64_t action_msg_no, const PalletsPassedOver& rows);
+                      const RowsPassedOver& before, const RowsPassedOver& after);
 
 // Forgets what was passed over by the transfers whose task is no longer open, which are never pulled again: completed
 // by the pull or by hand, closed or deleted. It writes only when there is anything to forget.

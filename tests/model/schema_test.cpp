@@ -126,7 +126,7 @@ TEST(Schema, RowsPassedOverInTheBuildBeforeStayWhenTheirTableGetsItsPallet) {
   Insert(
       database,
       PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PACKID", .ActionMsgNo = 4, .LogNum = 8, .Pallet = "00000002"});
-  EXPECT_THAT(FindPassedOverWithPallets(database, "CS01-RIVR", "PACKID", 4),
+  EXPECT_THAT(FindPassedOver(database, "CS01-RIVR", "PACKID", 4),
               testing::ElementsAre(testing::Pair(7, ""), testing::Pair(8, "00000002")));
   EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
 }
