@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tandrel {
@@ -16,6 +17,7 @@ using namespace std::chrono_literals;
 struct Fault {
   std::string name;
   std::function<bool(Dice&)> strike;  // false when it met nothing to strike
+  bool aimed = false;                 // it waits for a moment deep in a program's work, such as a pull
 };
 
 // Something that suffers one fault at a time.
@@ -140,7 +142,8 @@ Target ProgramTarget(KeptProgram& program, Business& business, const Place* plac
          bool killed = false;
          const auto kill = [&] { killed = program.Kill(); };
          return watch.StrikeAt(AfterAPageThatPassedOver(business, *place, dice.Another()), kill, kAmbush) && killed;
-       }});
+       },
+       /*aimed=*/true});
   return target;
 }
 
@@ -214,9 +217,10 @@ Target PullsTarget(Business& business, LineWatch& watch) {
   Target target{.longest_respite = 300ms};
   for (Place& place : business.places) {
     if (!place.IsCoolstore()) continue;
-    target.faults.push_back({"a page of a pull refused at " + place.code(), [&business, &place, &watch](Dice& dice) {
-                               return RefusePage(business, place, watch, dice);
-                             }});
+    target.faults.push_back(
+        {"a page of a pull refused at " + place.code(),
+         [&business, &place, &watch](Dice& dice) { return RefusePage(business, place, watch, dice); },
+         /*aimed=*/true});
   }
   return target;
 }
@@ -233,11 +237,16 @@ class Campaign {
   void Harass(const Target& target, Dice dice) try {
     for (size_t turn = dice.Below(target.faults.size()); !IsOver(); ++turn) {
       const Fault& fault = target.faults[turn % target.faults.size()];
-      const auto give_up = std::chrono::steady_clock::now() + kPatience;
+      const auto began = std::chrono::steady_clock::now();
+      auto give_up = began + kPatience;
+      std::optional<Truce> truce;
       do {
-        if (std::chrono::steady_clock::now() > give_up) throw std::runtime_error("Nothing to strike: " + fault.name);
+        const auto now = std::chrono::steady_clock::now();
+        if (now > give_up) throw std::runtime_error("Nothing to strike: " + fault.name);
+        if (fault.aimed && !truce && now - began > kPatience / 4) truce.emplace(*this);
         const auto rest = [&] { return target.look_after(), IsOver(); };
         if (WaitUntil(rest, dice.UpTo(target.longest_respite))) return;
+        if (!fault.aimed) give_up += SitOutTruces(target);
       } while (!fault.strike(dice));
       Count(fault);
     }
@@ -255,6 +264,26 @@ class Campaign {
     --to_go_;
   }
 
+  // While it lasts, the faults that are not aimed hold off. A fault that waits for a moment deep in a program's work
+  // calls one when it has waited long: on a slow computer the other faults would keep the work from getting there.
+  class Truce {
+   public:
+    explicit Truce(Campaign& campaign) : campaign_(campaign) { ++campaign_.truces_; }
+    ~Truce() { --campaign_.truces_; }
+    Truce(const Truce&) = delete;
+    Truce& operator=(const Truce&) = delete;
+
+   private:
+    Campaign& campaign_;
+  };
+
+  // Returns how long it held off.
+  std::chrono::steady_clock::duration SitOutTruces(const Target& target) {
+    const auto began = std::chrono::steady_clock::now();
+    while (!WaitUntil([&] { return target.look_after(), IsOver() || truces_ == 0; })) continue;
+    return std::chrono::steady_clock::now() - began;
+  }
+
   bool IsOver() {
     const std::scoped_lock lock(mutex_);
     return failed_ || (to_go_ <= 0 && std::ranges::all_of(struck_, [](const auto& kind) { return kind.second > 0; }));
@@ -264,6 +293,7 @@ class Campaign {
   std::map<std::string, int> struck_;
   int to_go_;
   std::atomic<bool> failed_ = false;
+  std::atomic<int> truces_ = 0;
 };
 
 }  // namespace
