@@ -243,7 +243,10 @@ class Campaign {
       do {
         const auto now = std::chrono::steady_clock::now();
         if (now > give_up) throw std::runtime_error("Nothing to strike: " + fault.name);
-        if (fault.aimed && !truce && now - began > kPatience / 4) truce.emplace(*this);
+        if (fault.aimed && !truce && now - began > kPatience / 4) {
+          truce.emplace(*this);
+          give_up = now + kPatience;
+        }
         const auto rest = [&] { return target.look_after(), IsOver(); };
         if (WaitUntil(rest, dice.UpTo(target.longest_respite))) return;
         if (!fault.aimed) give_up += SitOutTruces(target);
@@ -266,6 +269,7 @@ class Campaign {
 
   // While it lasts, the faults that are not aimed hold off. A fault that waits for a moment deep in a program's work
   // calls one when it has waited long: on a slow computer the other faults would keep the work from getting there.
+  // It then has the whole patience again, as the others have for the time that they held off.
   class Truce {
    public:
     explicit Truce(Campaign& campaign) : campaign_(campaign) { ++campaign_.truces_; }
