@@ -177,17 +177,26 @@ void Add(Database& program, const AddedTable& added) {
   transaction.Commit();
 }
 
-// Columns that a table of an earlier build lacks, declared as the script of a new database declares them. A row of
-// that build takes the column's blank.
+// Columns that a table of an earlier build lacks. Each is declared as the script of a new database declares it, and a
+// row of that build takes the column's blank.
 struct AddedColumn {
   std::string_view table;
   std::string_view column;
-  std::string_view declared;
 };
 
-constexpr AddedColumn kAddedColumns[] = {
-    {"PassedOver", "Pallet", "CHAR(20) NOT NULL DEFAULT ''"},
-};
+constexpr AddedColumn kAddedColumns[] = {{"PassedOver", "Pallet"}};
+
+// The rest of the column's line in its table's statement, up to the comma that ends it there.
+std::string DeclarationOf(const AddedColumn& added) {
+  const std::string_view statements = StatementsMaking(added.table);
+  std::match_results<std::string_view::const_iterator> found;
+  if (!std::regex_search(statements.begin(), statements.end(), found,
+                         std::regex(fmt::format(R"(\n\s+{}\s+([^,\n]+))", added.column)))) {
+    throw Error(ErrorNumber::kThrownText,
+                fmt::format("The script of a new database does not declare {}.{}.", added.table, added.column));
+  }
+  return found[1].str();
+}
 
 bool HasColumn(Database& program, const AddedColumn& added) {
   return program.QueryInteger("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", added.table,
@@ -200,7 +209,7 @@ void Add(Database& program, const AddedColumn& added) {
   Transaction transaction(program);
   if (HasColumn(program, added)) return;
   program.Execute(
-      fmt::format("ALTER TABLE {} ADD COLUMN {} {}", Quoted(added.table), Quoted(added.column), added.declared));
+      fmt::format("ALTER TABLE {} ADD COLUMN {} {}", Quoted(added.table), Quoted(added.column), DeclarationOf(added)));
   transaction.Commit();
 }
 

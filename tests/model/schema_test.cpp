@@ -129,6 +129,17 @@ TEST(Schema, RowsPassedOverInTheBuildBeforeStayWhenTheirTableGetsItsPallet) {
   EXPECT_THAT(FindPassedOver(database, "CS01-RIVR", "PACKID", 4),
               testing::ElementsAre(testing::Pair(7, ""), testing::Pair(8, "00000002")));
   EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
+
+  // Declared as a new installation declares it.
+  const auto columns = [](Database& program) {
+    std::vector<std::string> declared;
+    for (const Row& column : program.Query("SELECT * FROM pragma_table_info('PassedOver')")) {
+      declared.push_back(fmt::format("{} {} {} {}", column.Text("name"), column.Text("type"), column.Text("notnull"),
+                                     column.Text("dflt_value")));
+    }
+    return declared;
+  };
+  EXPECT_EQ(columns(database), columns(world.program()));
 }
 
 // With MultiRun on, two copies of the program may start at once. The first brings the file up to date while the
