@@ -126,9 +126,9 @@ class HeldVersion {
 };
 
 void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pack_runs,
-             std::optional<HeldVersion>& held, const Row& row) {
+             std::optional<HeldVersion>& held, const Posting& posting, const Row& row) {
   if (const auto rowid = copier.Find(row)) {
-    if (!held || held->IsOlder(*rowid, row)) copier.Update(*rowid, row);
+    if (!posting.adds_only && (!held || held->IsOlder(*rowid, row))) copier.Update(*rowid, row);
     return;
   }
   if (!pack_runs) return static_cast<void>(copier.Insert(row));
@@ -162,7 +162,7 @@ std::vector<size_t> PostReverseRep(const Installation& installation, Database& p
   Transaction transaction(packhouse);
   try {
     for (const Row& row : rows) {
-      if (copier.HasKey(row)) PostRow(packhouse, copier, pack_runs, held, row);
+      if (copier.HasKey(row)) PostRow(packhouse, copier, pack_runs, held, posting, row);
     }
   } catch (const Error& error) {
     if (ConcernsOneRow(error, packhouse)) transaction.Commit();

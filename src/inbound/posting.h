@@ -17,6 +17,8 @@ struct Posting {
   // When named, a row that the site holds is written only where the site's copy has a lower number in this field. A
   // copy at the same number came before and may have been applied since; posted again, it would be applied again.
   std::string_view newer_by;
+  // When set, a row that the site holds is left as the site has it, and only the rows that it lacks are added.
+  bool adds_only = false;
   // Told the places of the rows without a key before any row is written, so that they can be remembered in another
   // file first: a stop between the two files then forgets none.
   std::function<void(const std::vector<size_t>&)> before_writing;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <limits>
 #include <set>
 
 #include "inbound/answers.h"
@@ -94,7 +96,7 @@ class LoggedTablePull {
         table_(table),
         pages_(std::move(pages)),
         passed_over_(passed_over),
-        stored_(FindPassedOver(replication.program, link.site.SiteID, table.name, 0)),
+        stored_(Askable(FindPassedOver(replication.program, link.site.SiteID, table.name, 0))),
         again_(stored_) {}
 
   void Run() {
@@ -110,13 +112,20 @@ class LoggedTablePull {
   }
 
  private:
+  // A row that an operator is naming in the table browser is stored before its log number is typed. Asked for, it would
+  // not be found, and be forgotten under the operator's hands.
+  static RowsPassedOver Askable(RowsPassedOver rows) {
+    std::erase_if(rows, [](const auto& row) { return row.first <= 0; });
+    return rows;
+  }
+
   // A page at a time, from the lowest number not yet asked for, and of each page only those rows. A row that is not
   // where it was has gone from the head office, and is forgotten. One that the site holds at its number or a later
   // one came meanwhile, and is left as the site has it. Those above the site's last log number come with the new rows,
   // in their order: posted here, they would carry the site past the rows below them.
   void AskAgain(int64_t last) {
-    std::erase_if(again_, [&](const auto& row) { return row.first > last; });
-    const RowsPassedOver asked = again_;
+    RowsPassedOver asked;
+    std::ranges::copy_if(again_, std::inserter(asked, asked.end()), [&](const auto& row) { return row.first <= last; });
     for (auto next = asked.begin(); next != asked.end();) {
       const Cursor page = Fetch(next->first - 1);
       const bool last_page = std::ssize(page) < pages_.size;
@@ -129,7 +138,7 @@ class LoggedTablePull {
       }
       const auto keyless = Post(remembered, table_.log_number);
       for (; next != asked.end() && (last_page || next->first <= reached); ++next) again_.erase(next->first);
-      for (const size_t i : keyless) again_.emplace(LogNumberOf(table_, remembered[i]), "");
+      for (const size_t i : keyless) again_.emplace(LogNumberOf(table_, remembered[i]), Remembered{});
       // A row that came is forgotten at once: deleted at the site meanwhile, it would come again.
       Store();
     }
@@ -139,10 +148,24 @@ class LoggedTablePull {
     for (;;) {
       const Cursor page = Fetch(last);
       const auto keyless = Post(page);
-      if (std::ssize(page) < pages_.size) return;
+      const bool last_page = std::ssize(page) < pages_.size;
+      ForgetWhatCame(last, last_page ? std::numeric_limits<int64_t>::max() : LogNumberOf(table_, page[page.size() - 1]),
+                     page, keyless);
+      if (last_page) return;
       const int64_t before = std::exchange(last, NextLogNumber(packhouse_, table_, link_, page, keyless));
       if (last <= before) throw NoProgress(table_.name);
     }
+  }
+
+  // A remembered row above the site's last log number came in the page that reached its number, with its key, or has
+  // gone from the head office. One that came without its key again is still remembered, and nothing is written.
+  void ForgetWhatCame(int64_t after, int64_t reached, const Cursor& page, const std::vector<size_t>& keyless) {
+    std::set<int64_t> still_keyless;
+    for (const size_t i : keyless) still_keyless.insert(LogNumberOf(table_, page[i]));
+    std::erase_if(again_, [&](const auto& row) {
+      return row.first > after && row.first <= reached && !still_keyless.contains(row.first);
+    });
+    Store();
   }
 
   // Empty when the head office has none above `after`.
@@ -167,7 +190,7 @@ class LoggedTablePull {
   }
 
   void Remember(const Cursor& rows, const std::vector<size_t>& keyless) {
-    for (const size_t i : keyless) again_.emplace(LogNumberOf(table_, rows[i]), "");
+    for (const size_t i : keyless) again_.emplace(LogNumberOf(table_, rows[i]), Remembered{});
     if (!std::ranges::includes(stored_, again_)) Store();
   }
 

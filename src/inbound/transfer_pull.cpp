@@ -49,6 +49,38 @@ struct TransferKind {
 constexpr TransferKind kPallets = {"Receiving Transfer Pallet Data...", kPalletStages, MakePalletRequestSetup};
 constexpr TransferKind kBins = {"Recieving Transfer Bin Data...", kBinStages, MakeBinRequestSetup};
 
+// The tasks of one transfer: a transfer is announced again when the answer to its announcement is lost. The parameter
+// is one task's RecordNum.
+constexpr std::string_view kTasksOfTheTransfer =
+    "SELECT twin.RecordNum FROM ActionMsg task JOIN ActionMsg twin USING (Reference, MsgFrom, CSRefID) "
+    "WHERE task.RecordNum = ?";
+
+// What the transfer remembers of one stage's rows at the head office: those that came and those passed over, by this
+// task and by the transfer's other tasks.
+struct Memory {
+  RowsPassedOver own;     // as the program database holds this task's
+  RowsPassedOver others;  // the other tasks'
+
+  // Whether the stage, or in the pack-ID stage the pallet, has been posted before.
+  bool Knows(const std::string& pallet) const { return Holds(own, pallet) || Holds(others, pallet); }
+  bool Took(int64_t number) const { return Took(own, number) || Took(others, number); }
+  // Whether this task, or also another of the transfer, waits there for rows without a key.
+  bool Waits() const { return Waits(own); }
+  bool WaitsAnywhere() const { return Waits(own) || Waits(others); }
+
+ private:
+  static bool Waits(const RowsPassedOver& rows) {
+    return std::ranges::any_of(rows, [](const auto& row) { return !row.second.taken; });
+  }
+  static bool Holds(const RowsPassedOver& rows, const std::string& pallet) {
+    return std::ranges::any_of(rows, [&](const auto& row) { return row.second.pallet == pallet; });
+  }
+  static bool Took(const RowsPassedOver& rows, int64_t number) {
+    const auto found = rows.find(number);
+    return found != rows.end() && found->second.taken;
+  }
+};
+
 class TransferPull {
  public:
   // Without an import the rows come from the link's destination.
@@ -56,12 +88,19 @@ class TransferPull {
                const FileClient* import = nullptr)
       : replication_(replication), program_(replication.program), kind_(kind), task_(task), import_(import) {}
 
+  // A transfer that waited for rows without a key takes, in the cycle that brings the last of them, what the head
+  // office has had since for the stages done before: a line that came late, or a pack ID for one of its pallets.
   Outcome Run() {
     replication_.SetStatus(kind_.status);
     Outcome outcome;
     outcome.Attempt([&] {
       Prepare();
+      const bool waited =
+          std::ranges::any_of(memories_, [](const auto& stage) { return stage.second.WaitsAnywhere(); });
       for (const Stage& stage : kind_.stages) Pull(stage);
+      if (waited && passed_over_.empty()) {
+        for (const Stage& stage : kind_.stages) PullAgain(stage);
+      }
       if (!passed_over_.empty()) LeaveOpen();
       Record(&ActionMsgRow::RevRepComplete, kind_.stages.back().table);
     });
@@ -88,38 +127,73 @@ class TransferPull {
         OrStop(StopSite("Unable Open Dest Varo DBC"), [&] { return replication_.OpenPackhouse(system->Path); });
     request_ = OrStop(StopSite("Invalid Setup XML"),
                       [&] { return kind_.make_request(replication_.installation, route_, task_); });
-    for (const Stage& stage : kind_.stages) {
-      waiting_[stage.table] = FindPassedOver(program_, task_.SiteID, stage.table, task_.RecordNum);
-    }
+    Recall();
   }
 
+  void Recall() {
+    for (const PassedOverRow& row :
+         Select<PassedOverRow>(program_, fmt::format("WHERE SiteID = ? AND ActionMsgNo IN ({})", kTasksOfTheTransfer),
+                               task_.SiteID, task_.RecordNum)) {
+      const auto stage = std::ranges::find(kind_.stages, row.RepTable, &Stage::table);
+      if (stage == kind_.stages.end()) continue;
+      Memory& memory = memories_[stage->table];
+      RowsPassedOver& rows = row.ActionMsgNo == task_.RecordNum ? memory.own : memory.others;
+      rows.emplace(row.LogNum, Remembered{.pallet = row.Pallet, .taken = row.Taken});
+    }
+    taken_by_another_ = program_.QueryInteger(fmt::format("SELECT EXISTS (SELECT 1 FROM ActionMsg WHERE RecordNum IN "
+                                                          "({}) AND RecordNum <> ? AND RevRepComplete)",
+                                                          kTasksOfTheTransfer),
+                                              task_.RecordNum, task_.RecordNum) != 0;
+  }
+
+  // A stage that is recorded is done, unless rows that came for it later were passed over.
+  bool IsDone(const Stage& stage) { return stage.done && task_.*stage.done && !memories_[stage.table].Waits(); }
+
   void Pull(const Stage& stage) {
-    if (stage.done && task_.*stage.done) return;
-    request_->Set("REPTABLE", stage.table);
-    if (stage.by_pallet) return PullPallets(stage);
-    Post(stage, Fetch(), {}, [&] {
+    if (IsDone(stage)) return;
+    if (stage.by_pallet) return PullPallets(stage, PalletsToDo());
+    PullStage(stage, [&] {
       if (stage.done) Record(stage.done, stage.table);
     });
   }
 
-  void PullPallets(const Stage& stage) {
+  // Once more, where this cycle did not ask. Pack IDs are asked for every pallet of the transfer.
+  void PullAgain(const Stage& stage) {
+    if (stage.by_pallet) return PullPallets(stage, PalletsOfTheTransfer());
+    if (!asked_.contains({stage.table, {}})) PullStage(stage, [] {});
+  }
+
+  void PullStage(const Stage& stage, const std::function<void()>& record) {
+    request_->Set("REPTABLE", stage.table);
+    Post(stage, Fetch(stage, {}), {}, record);
+  }
+
+  void PullPallets(const Stage& stage, const std::vector<RevRepPalletsRow>& pallets) {
+    request_->Set("REPTABLE", stage.table);
     bool whole = true;
-    for (const RevRepPalletsRow& pallet : PalletsToDo()) whole = PullPallet(stage, pallet.Pallet) && whole;
+    for (const RevRepPalletsRow& pallet : pallets) {
+      if (!asked_.contains({stage.table, pallet.Pallet})) whole = PullPallet(stage, pallet) && whole;
+    }
     if (whole) Record(stage.done, "PackID");
   }
 
   // False when rows of the pallet were passed over, which leaves it to do.
-  bool PullPallet(const Stage& stage, const std::string& pallet) {
-    request_->Set("REQPALLET", pallet);
-    return Post(stage, Fetch(), pallet, [&] {
-      if (program_.Execute("UPDATE RevRepPallets SET Complete = 1 WHERE Pallet = ?", pallet) == 0) {
+  bool PullPallet(const Stage& stage, const RevRepPalletsRow& pallet) {
+    const bool whole = Post(stage, Fetch(stage, pallet.Pallet), pallet.Pallet, [&] {
+      if (program_.Execute("UPDATE RevRepPallets SET Complete = 1 WHERE Pallet = ?", pallet.Pallet) == 0) {
         throw StopSite("Fail Update RevRep PC Complete");
       }
     });
+    if (!whole && pallet.Complete) {
+      program_.Execute("UPDATE RevRepPallets SET Complete = 0 WHERE Pallet = ?", pallet.Pallet);
+    }
+    return whole;
   }
 
   // Empty when the source has nothing for the request.
-  Cursor Fetch() {
+  Cursor Fetch(const Stage& stage, const std::string& pallet) {
+    asked_.emplace(stage.table, pallet);
+    if (!pallet.empty()) request_->Set("REQPALLET", pallet);
     if (import_) return import_->ImportData(request_->Text("REPTABLE"), request_->Text("REQPALLET"));
     Reply reply = Ask(replication_.ClientFor(route_), *request_);
     if (reply.kind == Reply::Kind::kRecords) ExpectZeroRecords(reply.records, "Reverse Request Fail");
@@ -129,59 +203,76 @@ class TransferPull {
   // Posts what the stage, or in the pack-ID stage the pallet, has to take, and records it as done unless rows were
   // passed over. False when they were: it then comes again at every cycle.
   //
-  // What it waited for is forgotten only once it is recorded. Forgotten first, a stop between the two would leave it
-  // to be posted whole again, over what the site has done with its rows since.
+  // What came is remembered before the stage is recorded, so that a stop between the two leaves nothing to post
+  // again. A stop before it leaves the rows to be posted again, as they were.
   bool Post(const Stage& stage, const Cursor& rows, const std::string& pallet, const std::function<void()>& record) {
     if (stage.brings_pallets && !rows.empty()) RegisterPallets(rows);
-    const RowsPassedOver& waiting = waiting_[stage.table];
-    const std::optional<Cursor> passed_over = PassedOverBefore(rows, waiting, pallet);
-    const Cursor& to_post = passed_over ? *passed_over : rows;
+    const Memory& memory = memories_[stage.table];
+    const std::optional<Cursor> untaken = NotTakenBefore(rows, memory, pallet);
+    const Cursor& to_post = untaken ? *untaken : rows;
     std::vector<size_t> keyless;
     if (!to_post.empty()) {
-      keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo);
+      // Another task completed the transfer, and what it took is no longer remembered: the rows that the site holds
+      // came then.
+      const Posting posting{.adds_only = !untaken && taken_by_another_};
+      keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo, posting);
     }
     const bool whole = !passed_over_.Add(stage.table, keyless.size());
+    Remember(stage.table, Remembering(memory.own, pallet, rows, to_post, keyless));
     if (whole) record();
-    Remember(stage.table, StillWaiting(waiting, pallet, to_post, keyless));
     return whole;
   }
 
-  // None unless an earlier cycle posted the fetch and passed some of its rows over. Its other rows are the site's now:
-  // posted again, they would undo what the site has done with them since, and take its changes off their way. So
-  // nothing is posted when the head office has deleted those rows rather than mended their keys.
+  // None the first time that the transfer posts the stage, or the pallet: then everything comes, for a pallet that
+  // came before in another transfer may have changed since. Afterwards the rows that came are the site's: posted again,
+  // they would undo what the site has done with them since, and take its changes off their way. So only the rows that
+  // no task of the transfer took are posted: those passed over, and those that the head office has had since.
   //
-  // Pack IDs are asked for a pallet at a time, so what tells is what the pallet itself passed over: one that an earlier
+  // Pack IDs are asked for a pallet at a time, so what tells is what the pallet itself took: one that an earlier
   // cycle did not reach comes whole, and so does one whose rows the build before, which kept no pallets, passed over.
-  static std::optional<Cursor> PassedOverBefore(const Cursor& rows, const RowsPassedOver& waiting,
-                                                const std::string& pallet) {
-    if (rows.empty() || std::ranges::none_of(waiting, [&](const auto& row) { return row.second == pallet; })) {
-      return std::nullopt;
-    }
-    Cursor still = rows.EmptyCopy();
+  static std::optional<Cursor> NotTakenBefore(const Cursor& rows, const Memory& memory, const std::string& pallet) {
+    if (rows.empty() || !memory.Knows(pallet)) return std::nullopt;
+    Cursor untaken = rows.EmptyCopy();
     for (const Row& row : rows) {
-      if (waiting.contains(NumberOf(row))) still.Append(row);
+      if (!memory.Took(NumberOf(row))) untaken.Append(row);
     }
-    return still;
+    return untaken;
   }
 
-  // Of the rows that the stage or the pallet waited for, those that `posted` lacks have been deleted at the source.
-  static RowsPassedOver StillWaiting(RowsPassedOver waiting, const std::string& pallet, const Cursor& posted,
-                                     std::span<const size_t> keyless) {
-    std::erase_if(waiting, [&](const auto& row) { return row.second == pallet; });
-    for (const Row& row : posted) waiting.erase(NumberOf(row));
-    for (const size_t i : keyless) waiting[NumberOf(posted[i])] = pallet;
-    return waiting;
+  // What the stage or the pallet remembers after a posting: what came, and what was passed over. Of the rows that it
+  // waited for, those that `fetched` lacks have been deleted at the source.
+  static RowsPassedOver Remembering(RowsPassedOver rows, const std::string& pallet, const Cursor& fetched,
+                                    const Cursor& posted, std::span<const size_t> keyless) {
+    std::set<int64_t> at_the_source;
+    for (const Row& row : fetched) at_the_source.insert(NumberOf(row));
+    std::erase_if(rows, [&](const auto& row) {
+      return !row.second.taken && row.second.pallet == pallet && !at_the_source.contains(row.first);
+    });
+    for (const Row& row : posted) {
+      if (NumberOf(row) != 0) rows[NumberOf(row)] = Remembered{.pallet = pallet, .taken = true};
+    }
+    for (const size_t i : keyless) rows[NumberOf(posted[i])] = Remembered{.pallet = pallet};
+    return rows;
   }
 
-  // A row is known by its number at the head office, since it has no key. Rows without one cannot be told apart, and
-  // are all posted again.
+  // A row is known by its number at the head office, since it may have no key. Rows without one cannot be told apart,
+  // and are all posted again.
   static int64_t NumberOf(const Row& row) { return row.Has("TransNo") ? row["TransNo"].AsInteger().value_or(0) : 0; }
 
-  void Remember(std::string_view table, const RowsPassedOver& waiting) {
-    if (waiting == waiting_[table]) return;
-    ChangePassedOver(program_, task_.SiteID, table, task_.RecordNum, waiting_[table], waiting);
-    waiting_[table] = waiting;
-    changed_.insert(table);
+  void Remember(std::string_view table, const RowsPassedOver& rows) {
+    Memory& memory = memories_[table];
+    if (rows == memory.own) return;
+    if (Waiting(rows) != Waiting(memory.own)) changed_.insert(table);
+    ChangePassedOver(program_, task_.SiteID, table, task_.RecordNum, memory.own, rows);
+    memory.own = rows;
+  }
+
+  static std::set<int64_t> Waiting(const RowsPassedOver& rows) {
+    std::set<int64_t> waiting;
+    for (const auto& [number, row] : rows) {
+      if (!row.taken) waiting.insert(number);
+    }
+    return waiting;
   }
 
   // Complete, the transfer would never be pulled again, and those rows would be lost without a word. Once the keys
@@ -222,14 +313,15 @@ class TransferPull {
     }
   }
 
-  // A transfer is announced again when the answer to its announcement is lost. The second task then takes the pallets
-  // over, which must not leave the first with nothing to do.
-  std::vector<RevRepPalletsRow> PalletsToDo() {
-    constexpr std::string_view kOfThisTransfer =
-        "WHERE Complete = 0 AND ActionMsgNo IN (SELECT twin.RecordNum FROM ActionMsg task "
-        "JOIN ActionMsg twin USING (Reference, MsgFrom, CSRefID) WHERE task.RecordNum = ?) ORDER BY rowid";
-    return OrStop(StopSite("Error PackID Pallet Qry"),
-                  [&] { return Select<RevRepPalletsRow>(program_, kOfThisTransfer, task_.RecordNum); });
+  // The second task of a transfer announced again takes the pallets over, which must not leave the first with nothing
+  // to do.
+  std::vector<RevRepPalletsRow> PalletsToDo() { return PalletsOfTheTransfer("Complete = 0 AND "); }
+  std::vector<RevRepPalletsRow> PalletsOfTheTransfer(std::string_view which = {}) {
+    return OrStop(StopSite("Error PackID Pallet Qry"), [&] {
+      return Select<RevRepPalletsRow>(
+          program_, fmt::format("WHERE {}ActionMsgNo IN ({}) ORDER BY rowid", which, kTasksOfTheTransfer),
+          task_.RecordNum);
+    });
   }
 
   void Record(Flag flag, std::string_view step) {
@@ -246,7 +338,9 @@ class TransferPull {
   std::optional<Database> packhouse_;
   std::optional<SetupRecords> request_;
   PassedOver passed_over_;
-  std::map<std::string_view, RowsPassedOver> waiting_;  // by stage: the rows passed over, by NumberOf
+  std::map<std::string_view, Memory> memories_;               // by stage
+  bool taken_by_another_ = false;                             // another task of the transfer is complete
+  std::set<std::pair<std::string_view, std::string>> asked_;  // in this cycle: stages, and pallets of pack IDs
   std::set<std::string_view> changed_;  // stages whose rows passed over are others than an earlier cycle's
 };
 

@@ -36,14 +36,14 @@ RowsPassedOver FindPassedOver(Database& program, std::string_view site_id, std::
   RowsPassedOver rows;
   for (const PassedOverRow& row : Select<PassedOverRow>(
            program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table, action_msg_no)) {
-    rows.emplace(row.LogNum, row.Pallet);
+    rows.emplace(row.LogNum, Remembered{.pallet = row.Pallet, .taken = row.Taken});
   }
   return rows;
 }
 
 void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
                       const RowsPassedOver& before, const RowsPassedOver& after) {
-  // Whether `rows` lacks the row, or has it with another pallet.
+  // Whether `rows` lacks the row, or remembers it otherwise.
   const auto lacks = [](const RowsPassedOver& rows, const auto& row) {
     const auto found = rows.find(row.first);
     return found == rows.end() || found->second != row.second;
@@ -57,16 +57,20 @@ void ChangePassedOver(Database& program, std::string_view site_id, std::string_v
   for (const auto& row : after) {
     if (!lacks(before, row)) continue;
     program.Execute(
-        "INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum, Pallet) VALUES (?, ?, ?, ?, ?)",
-        site_id, table, action_msg_no, row.first, row.second);
+        "INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum, Pallet, Taken) VALUES (?, ?, ?, ?, "
+        "?, ?)",
+        site_id, table, action_msg_no, row.first, row.second.pallet, row.second.taken);
   }
   transaction.Commit();
 }
 
-// Every cycle asks, and the table is nearly always empty. The open tasks are read through the queue's partial index.
+// Every cycle asks, and the table holds little more than the rows of the transfers being pulled. The open tasks are
+// read through the queue's partial index, and the tasks that the table names by their key.
 void ForgetPassedOverOfClosedTransfers(Database& program) {
   const std::string of_closed_transfers = fmt::format(
-      "FROM PassedOver WHERE ActionMsgNo <> 0 AND ActionMsgNo NOT IN (SELECT RecordNum FROM ActionMsg WHERE {})",
+      "FROM PassedOver WHERE ActionMsgNo <> 0 AND ActionMsgNo NOT IN (SELECT RecordNum FROM ActionMsg WHERE RecordNum "
+      "IN (SELECT ActionMsgNo FROM PassedOver) AND (Reference, MsgFrom, CSRefID) IN (SELECT Reference, MsgFrom, "
+      "CSRefID FROM ActionMsg WHERE {}))",
       kIsOpenMessage);
   if (program.QueryInteger("SELECT EXISTS (SELECT 1 " + of_closed_transfers + ")") == 0) return;
   program.Execute("DELETE " + of_closed_transfers);

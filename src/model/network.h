@@ -134,6 +134,7 @@ struct PassedOverRow {
   TANDREL_FIELD(int64_t, ActionMsgNo);  // the transfer's task; 0 for pallet status, holds and instructions
   TANDREL_FIELD(int64_t, LogNum);       // SvrLogNum or ApplyLogID; in a transfer, the row's TransNo at the head office
   TANDREL_FIELD(std::string, Pallet);   // in a transfer's pack IDs, the pallet among whose rows it came; else blank
+  TANDREL_FIELD(bool, Taken);           // in a transfer, a row that came rather than one passed over
 };
 
 // Kept for its screen; replication does not consult it.
@@ -166,9 +167,16 @@ std::optional<WebServiceRow> FindEndpoint(Database& program, std::string_view we
 std::optional<SiteRow> FindSite(Database& program, std::string_view site);
 std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view table);
 
-// The rows of one table that a pull passed over, by PassedOverRow::LogNum with their PassedOverRow::Pallet: of a link's
-// pull (`action_msg_no` 0), or of a transfer's task.
-using RowsPassedOver = std::map<int64_t, std::string>;
+// What a pull remembers of one row, as PassedOverRow holds it.
+struct Remembered {
+  std::string pallet;
+  bool taken = false;
+  auto operator<=>(const Remembered&) const = default;
+};
+
+// The rows of one table that a pull remembers, by PassedOverRow::LogNum: of a link's pull (`action_msg_no` 0), or of a
+// transfer's task.
+using RowsPassedOver = std::map<int64_t, Remembered>;
 RowsPassedOver FindPassedOver(Database& program, std::string_view site_id, std::string_view table,
                               int64_t action_msg_no);
 // Writes, in one transaction, what changed from `before`, as FindPassedOver read them, to `after`. The other rows stay
@@ -176,8 +184,9 @@ RowsPassedOver FindPassedOver(Database& program, std::string_view site_id, std::
 void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
                       const RowsPassedOver& before, const RowsPassedOver& after);
 
-// Forgets what was passed over by the transfers whose task is no longer open, which are never pulled again: completed
-// by the pull or by hand, closed or deleted. It writes only when there is anything to forget.
+// Forgets what the transfers that have no open task remember, for they are never pulled again: each of their tasks
+// completed by the pull or by hand, closed or deleted. A transfer announced twice has two tasks, and while one of them
+// is open it needs what the other took. It writes only when there is anything to forget.
 void ForgetPassedOverOfClosedTransfers(Database& program);
 
 }  // namespace tandrel

@@ -306,14 +306,16 @@ CREATE INDEX RevRepPallets_ActionMsgNo ON RevRepPallets (ActionMsgNo);
 
 -- The rows that a pull passed over for want of a key, to be asked for again once the head office has mended them: of
 -- pallet status, holds and instructions by their log number, which the mend leaves as it was, and of a transfer
--- (ActionMsgNo) by their TransNo at the head office, with the pallet among whose pack IDs they came. A file of an
--- earlier build is given this table, and its indexes, at start; one whose table has no Pallet yet is given that.
+-- (ActionMsgNo) by their TransNo at the head office, with the pallet among whose pack IDs they came. A transfer also
+-- keeps here, as Taken, the rows that came, which are the site's from then on. A file of an earlier build is given this
+-- table, and its indexes, at start; one whose table has no Pallet or Taken yet is given those.
 CREATE TABLE PassedOver (
   SiteID      CHAR(9) NOT NULL DEFAULT '',
   RepTable    CHAR(20) NOT NULL DEFAULT '',
   ActionMsgNo INTEGER NOT NULL DEFAULT 0,
   LogNum      INTEGER NOT NULL DEFAULT 0,
-  Pallet      CHAR(20) NOT NULL DEFAULT ''
+  Pallet      CHAR(20) NOT NULL DEFAULT '',
+  Taken       BOOLEAN NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX PassedOver_SiteID ON PassedOver (SiteID, RepTable, ActionMsgNo, LogNum);
 

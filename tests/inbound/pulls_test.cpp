@@ -181,11 +181,12 @@ TEST_P(MendedKeyTest, KeyBlankedOnAChangeAndMendedBackBringsTheChange) {
   EXPECT_THAT(AtTheSite(fmt::format("WHERE {}", logged.site_mark)), testing::ElementsAre("20", "30"));
 }
 
-// A stop after the site kept the page, and before it remembered the row passed over, must not forget the row.
+// A stop after the site kept the page, and before it remembered the row passed over, must not forget the row. The row
+// after it in its page carries the site past it.
 TEST_P(MendedKeyTest, RowPassedOverIsRememberedBeforeThePageIsKept) {
   const LoggedCase& logged = GetParam();
   world.SetGroupSize(logged.table, 2);
-  for (const int n : {1, 2, 3, 4}) AddAtTheHeadOffice(10 * n, n == 2 ? "" : fmt::format("HO01-{}", n));
+  for (const int n : {1, 2, 3, 4}) AddAtTheHeadOffice(10 * n, n == 3 ? "" : fmt::format("HO01-{}", n));
   world.program().ExecuteScript(
       "CREATE TRIGGER Stop BEFORE INSERT ON PassedOver BEGIN SELECT RAISE(ABORT, 'stopped'); END");
   EXPECT_NE(Run(ReplicateReqPSR), "");
@@ -193,7 +194,7 @@ TEST_P(MendedKeyTest, RowPassedOverIsRememberedBeforeThePageIsKept) {
   world.program().ExecuteScript("DROP TRIGGER Stop");
   EXPECT_EQ(Run(ReplicateReqPSR), "");
   source.database().Execute(
-      fmt::format("UPDATE {} SET {} = 'HO01-2' WHERE {} = 20", logged.table, logged.key, logged.log_number));
+      fmt::format("UPDATE {} SET {} = 'HO01-3' WHERE {} = 30", logged.table, logged.key, logged.log_number));
   EXPECT_EQ(Run(ReplicateReqPSR), "");
   EXPECT_THAT(AtTheSite(), testing::UnorderedElementsAre("10", "20", "30", "40"));
 }
@@ -331,6 +332,43 @@ TEST_F(PullsTest, RowThatAnOperatorAddsToPassedOverDuringAPullStays) {
   const auto remembered = world.Rows<PassedOverRow>();
   ASSERT_EQ(remembered.size(), 1);
   EXPECT_EQ(remembered[0].LogNum, 7);
+}
+
+// The table browser writes each cell as it is typed, so a row that an operator names is stored before its log number.
+TEST_F(PullsTest, RowThatAnOperatorIsTypingIntoPassedOverIsLeftAlone) {
+  AddNumbered("PSRHOLDS", 3);
+  for (const int typed : {0, -1}) {
+    Insert(world.program(), PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PSRHOLDS", .LogNum = typed});
+  }
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_EQ(site.Count("PSRHOLDS"), 3);
+  std::vector<int64_t> remembered;
+  for (const PassedOverRow& row : world.Rows<PassedOverRow>()) remembered.push_back(row.LogNum);
+  EXPECT_THAT(remembered, testing::UnorderedElementsAre(0, -1));
+}
+
+// Rows without a key below and above the site's last log number come again at every visit, and are remembered as
+// they were: nothing is written for them, neither to forget nor to remember them again.
+TEST_F(PullsTest, PullThatBringsNothingWritesNothingToWhatItRemembers) {
+  source.AddMany("PSRHOLDS", 3, [](int n) {
+    return Fields{{"SvrLogNum", 10 * n}, {"RepTransID", n == 2 ? fmt::format("HO01-{}", n) : ""}};
+  });
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  world.program().ExecuteScript(
+      "CREATE TRIGGER StopInsert BEFORE INSERT ON PassedOver BEGIN SELECT RAISE(ABORT, 'written'); END;"
+      "CREATE TRIGGER StopDelete BEFORE DELETE ON PassedOver BEGIN SELECT RAISE(ABORT, 'written'); END");
+  for (int visit = 0; visit < 2; ++visit) EXPECT_EQ(Run(ReplicateReqPSR), "");
+  std::vector<int64_t> remembered;
+  for (const PassedOverRow& row : world.Rows<PassedOverRow>()) remembered.push_back(row.LogNum);
+  EXPECT_THAT(remembered, testing::UnorderedElementsAre(10, 30));
+
+  // Mended, both come, and are forgotten.
+  world.program().ExecuteScript("DROP TRIGGER StopInsert; DROP TRIGGER StopDelete");
+  source.database().Execute("UPDATE PSRHOLDS SET RepTransID = 'HO01-' || SvrLogNum WHERE RepTransID = ''");
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_EQ(site.Count("PSRHOLDS"), 3);
+  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
 }
 
 // They come back at every request, so they neither make a page full nor are confirmed.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "inbound/transfer_world.h"
+#include "model/network.h"
 #include "support/test_controller.h"
 #include "support/test_web_service.h"
 
@@ -144,6 +145,15 @@ struct KeylessTransferTest : testing::Test {
     return outcome.Reason();
   }
 
+  // As the head office's staff do, where the rows are.
+  void MendKeys() {
+    head_office.database().ExecuteScript(
+        "UPDATE PCS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = '';"
+        "UPDATE TRANS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = '';"
+        "UPDATE PACKID SET PackID = 'M' || TransNo WHERE PackID = '';"
+        "UPDATE PRECLEARANCE SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = ''");
+  }
+
   std::vector<std::string> Errors() {
     std::vector<std::string> notes;
     for (const auto& error : world.Rows<ActionMsgRow>("WHERE MsgType = 'ERROR'")) notes.push_back(error.Note);
@@ -180,10 +190,7 @@ TEST_F(KeylessTransferTest, StaysOpenUntilTheKeysAreMendedAtTheHeadOffice) {
                                              "Tfr T00042 HILL: 1 of PACKID have no key",
                                              "Tfr T00042 HILL: 1 of PRECLEARANCE have no key"));
 
-  head_office.database().ExecuteScript(
-      "UPDATE TRANS SET RepTransID = 'HO01-M' || TransNo WHERE RepTransID = '';"
-      "UPDATE PACKID SET PackID = 'M' || TransNo WHERE PackID = '';"
-      "UPDATE PRECLEARANCE SET RepTransID = 'HO01-M1'");
+  MendKeys();
   EXPECT_EQ(Pull(), "");
   EXPECT_TRUE(task.RevRepComplete);
   EXPECT_EQ(Contents(site), Contents(head_office));
@@ -214,7 +221,7 @@ TEST_P(PassedOverLineTest, SitesChangeToWhatCameOutlastsTheCyclesThatWaitForTheR
   EXPECT_TRUE(task.RevRepComplete);
   EXPECT_EQ(site.Count("PCS"), head_office.Count("PCS"));
   EXPECT_EQ(site.Count("PCS", "WHERE Pallet = '00000001' AND Grower = 'MOVED' AND RepBatch = 0"), 2);
-  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+  EXPECT_THAT(world.Rows<PassedOverRow>("WHERE NOT Taken"), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,7 +248,7 @@ TEST_F(KeylessTransferTest, PalletNotReachedComesWholeWhileOneWhoseLineWasDelete
   EXPECT_THAT(site.Texts("PACKID", "PackID", "ORDER BY PackID"), testing::ElementsAre("2", "3", "4", "5", "6"));
   EXPECT_THAT(site.Texts("PACKID", "Pallet", "ORDER BY PackID"),
               testing::ElementsAre("00000002", "00000003", "00000009", "00000002", "00000003"));
-  EXPECT_THAT(world.Rows<PassedOverRow>(), testing::IsEmpty());
+  EXPECT_THAT(world.Rows<PassedOverRow>("WHERE NOT Taken"), testing::IsEmpty());
 }
 
 // The program can stop between the packhouse's write and ours, or between two of ours; a write refused here stands for
@@ -269,27 +276,144 @@ TEST_F(KeylessTransferTest, StopBetweenTheWritesOfACycleLosesNoLineAndUndoesNoCh
 }
 
 // A task that is no longer open is never pulled again, whether the pull completed it, the operator gave up on its rows
-// or the packhouse's users closed or deleted it. What it remembers would otherwise stay for good.
-TEST_F(KeylessTransferTest, WhatATransferNoLongerOpenPassedOverIsForgotten) {
-  head_office.database().Execute("UPDATE TRANS SET RepTransID = '' WHERE Pallet = '00000002'");
+// or the packhouse's users closed or deleted it. What it remembers would otherwise stay for good. A transfer announced
+// twice has two tasks, and what one of them took stays while the other is open.
+TEST_F(KeylessTransferTest, WhatATransferNoLongerOpenRemembersIsForgotten) {
+  world.program().Execute("DELETE FROM ActionMsg");
   std::vector<ActionMsgRow> tasks;
-  for (int announcement = 0; announcement < 4; ++announcement) {
-    if (announcement > 0) task = AddTransferMessage(world, kPalletTransferIn, link);
-    Pull();
-    tasks.push_back(task);
+  for (const char* reference : {"T00042", "T00042", "T00043", "T00043", "T00044"}) {
+    tasks.push_back(AddTransferMessage(world, kPalletTransferIn, link));
+    world.program().Execute("UPDATE ActionMsg SET Reference = ? WHERE RecordNum = ?", reference,
+                            tasks.back().RecordNum);
+    Insert(world.program(), PassedOverRow{.SiteID = link.SiteID,
+                                          .RepTable = "TRANS",
+                                          .ActionMsgNo = tasks.back().RecordNum,
+                                          .LogNum = 1,
+                                          .Taken = true});
   }
   Insert(world.program(), PassedOverRow{.SiteID = link.SiteID, .RepTable = "PSRHOLDS", .LogNum = 7});
-  ASSERT_EQ(world.Rows<PassedOverRow>().size(), 9u);
+  const auto left = [&] {
+    TestController(world).Cycle();
+    std::vector<int64_t> numbers;
+    for (const PassedOverRow& row : world.Rows<PassedOverRow>()) numbers.push_back(row.ActionMsgNo);
+    return numbers;
+  };
 
   world.program().Execute("UPDATE ActionMsg SET RevRepComplete = 1 WHERE RecordNum = ?", tasks[0].RecordNum);
   world.program().Execute("UPDATE ActionMsg SET ActionComplete = ? WHERE RecordNum = ?", world.clock.Now(),
-                          tasks[1].RecordNum);
-  world.program().Execute("DELETE FROM ActionMsg WHERE RecordNum = ?", tasks[2].RecordNum);
-  TestController(world).Cycle();
-  std::vector<int64_t> left;
-  for (const PassedOverRow& row : world.Rows<PassedOverRow>()) left.push_back(row.ActionMsgNo);
-  EXPECT_THAT(left, testing::UnorderedElementsAre(tasks[3].RecordNum, tasks[3].RecordNum, 0));
+                          tasks[2].RecordNum);
+  world.program().Execute("DELETE FROM ActionMsg WHERE RecordNum = ?", tasks[3].RecordNum);
+  EXPECT_THAT(left(), testing::UnorderedElementsAre(tasks[0].RecordNum, tasks[1].RecordNum, tasks[4].RecordNum, 0));
+
+  world.program().Execute("UPDATE ActionMsg SET RevRepComplete = 1 WHERE RecordNum = ?", tasks[1].RecordNum);
+  EXPECT_THAT(left(), testing::UnorderedElementsAre(tasks[4].RecordNum, 0));
 }
+
+// What reaches the head office while a transfer waits for a line without a key, and how the site has changed a row of
+// the same table that came.
+struct LateLine {
+  const char* name;
+  const char* blank;        // at the head office, before the first cycle
+  const char* site_change;  // at the site, to a row that came
+  const char* late;         // at the head office, while the transfer waits
+  const char* table;
+  const char* arrived;  // the condition that the late line meets at the site
+  const char* changed;  // the condition that the changed row meets there
+};
+void PrintTo(const LateLine& line, std::ostream* out) { *out << line.name; }
+
+struct LateLineTest : KeylessTransferTest, testing::WithParamInterface<LateLine> {};
+
+// Every line of the transfer that the head office holds arrives once, and what the site did with those that came
+// stands.
+TEST_P(LateLineTest, ArrivesOnceAndLeavesTheSitesChangeToWhatCame) {
+  const LateLine& line = GetParam();
+  head_office.database().Execute(line.blank);
+  EXPECT_THAT(Pull(), HasSubstr("rows without a key passed over"));
+  site.database().Execute(line.site_change);
+  head_office.database().ExecuteScript(line.late);
+  for (int cycle = 0; cycle < 2; ++cycle) Pull();
+
+  MendKeys();
+  EXPECT_EQ(Pull(), "");
+  EXPECT_TRUE(task.RevRepComplete);
+  EXPECT_EQ(site.Count(line.table, std::string("WHERE ") + line.arrived), 1);
+  EXPECT_EQ(site.Count(line.table, std::string("WHERE ") + line.changed), 1);
+  for (const char* table : {"PCS", "TRANS", "PACKID"}) EXPECT_EQ(site.Count(table), head_office.Count(table)) << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileItsTransferWaits, LateLineTest,
+    testing::Values(
+        LateLine{"DeletedAndEnteredAgainWithAKey", "UPDATE PCS SET RepTransID = '' WHERE Pallet = '00000002'",
+                 "UPDATE PCS SET Grower = 'MOVED' WHERE Pallet = '00000001' AND RecordType = 'GS'",
+                 "DELETE FROM PCS WHERE RepTransID = '' AND RecordType = 'GS';"
+                 "INSERT INTO PCS (RecordType, Pallet, Site, PackRun, LO_Type, LO_Reference, RepTransID, Grower) "
+                 "VALUES ('GS', '00000002', 'HILL', 'HILL0001', 'TP', 'T00042', 'HO01-AGAIN', 'AGAIN')",
+                 "PCS", "RepTransID = 'HO01-AGAIN' AND Grower = 'AGAIN'", "Grower = 'MOVED'"},
+        LateLine{"NewLineOfAStageThatWaits", "UPDATE TRANS SET RepTransID = '' WHERE TransNo = 2",
+                 "UPDATE TRANS SET Trans_Note = 'MOVED' WHERE TransNo = 1",
+                 "INSERT INTO TRANS (Pallet, Site, RepTransID, Trans_Note) VALUES ('00000003', 'HILL', 'HO01-LATE', "
+                 "'LATE')",
+                 "TRANS", "RepTransID = 'HO01-LATE'", "Trans_Note = 'MOVED'"},
+        LateLine{"NewLineOfAStageDoneBefore", "UPDATE PCS SET RepTransID = '' WHERE Pallet = '00000002'",
+                 "UPDATE TRANS SET Trans_Note = 'MOVED' WHERE TransNo = 1",
+                 "INSERT INTO TRANS (Pallet, Site, RepTransID, Trans_Note) VALUES ('00000003', 'HILL', 'HO01-LATE', "
+                 "'LATE')",
+                 "TRANS", "RepTransID = 'HO01-LATE'", "Trans_Note = 'MOVED'"},
+        LateLine{"PackIDForAPalletThatWaits", "UPDATE PACKID SET PackID = '' WHERE TransNo = 1",
+                 "UPDATE PACKID SET Pallet = '00000009' WHERE PackID = '4'",
+                 "INSERT INTO PACKID (TransNo, Pallet, PackID) VALUES (99, '00000001', 'LATE')", "PACKID",
+                 "PackID = 'LATE' AND Pallet = '00000001'", "PackID = '4' AND Pallet = '00000009'"}),
+    [](const auto& line) { return std::string(line.param.name); });
+
+// A preclearance has no flag of its own, so it is asked for in every cycle that the transfer waits.
+TEST_F(KeylessTransferTest, PreclearanceChangedAtTheSiteKeepsTheChangeWhileTheTransferWaits) {
+  head_office.database().Execute("UPDATE TRANS SET RepTransID = '' WHERE TransNo = 2");
+  Pull();
+  site.database().Execute("UPDATE PRECLEARANCE SET Site = 'MOVED'");
+  head_office.Add("PRECLEARANCE", {{"Pallet", "00000003"}, {"Site", "HILL"}});
+  for (int cycle = 0; cycle < 3; ++cycle) EXPECT_THAT(Pull(), HasSubstr("1 of TRANS"));
+  EXPECT_THAT(site.Texts("PRECLEARANCE", "Site", "ORDER BY Pallet"), testing::ElementsAre("MOVED", "RIVR"));
+
+  head_office.database().Execute("UPDATE TRANS SET RepTransID = 'HO01-M' WHERE RepTransID = ''");
+  EXPECT_EQ(Pull(), "");
+  EXPECT_THAT(site.Texts("PRECLEARANCE", "Site", "ORDER BY Pallet"), testing::ElementsAre("MOVED", "RIVR"));
+}
+
+// The answer to a transfer's announcement was lost, and the head office announced it again. Whether the second task
+// comes while the first is open, or after it has completed and been forgotten, it takes only what is new at the head
+// office.
+struct AnnouncedAgainTest : KeylessTransferTest, testing::WithParamInterface<bool> {};
+
+TEST_P(AnnouncedAgainTest, UndoesNothingThatTheSiteTook) {
+  const bool after_the_first = GetParam();
+  const ActionMsgRow first = AddTransferMessage(world, kPalletTransferIn, link);
+  std::optional<ActionMsgRow> second;
+  if (!after_the_first) second = AddTransferMessage(world, kPalletTransferIn, link);
+  task = first;
+  EXPECT_EQ(Pull(), "");
+  site.database().ExecuteScript(
+      "UPDATE PCS SET Coolstore = 'MOVED' WHERE RecordType = 'GS';"
+      "UPDATE PACKID SET Pallet = '00000009';"
+      "UPDATE PRECLEARANCE SET Site = 'MOVED'");
+  head_office.Add("TRANS", {{"Pallet", "00000003"}, {"Site", "HILL"}, {"RepTransID", "HO01-LATE"}});
+  ForgetPassedOverOfClosedTransfers(world.program());
+  if (after_the_first) second = AddTransferMessage(world, kPalletTransferIn, link);
+
+  task = *second;
+  EXPECT_EQ(Pull(), "");
+  EXPECT_TRUE(task.RevRepComplete);
+  EXPECT_EQ(site.Count("PCS", "WHERE RecordType = 'GS' AND Coolstore <> 'MOVED'"), 0);
+  EXPECT_EQ(site.Count("PACKID", "WHERE Pallet <> '00000009'"), 0);
+  EXPECT_THAT(site.Texts("PRECLEARANCE", "Site"), testing::ElementsAre("MOVED"));
+  EXPECT_EQ(site.Count("TRANS", "WHERE RepTransID = 'HO01-LATE'"), 1);
+  EXPECT_EQ(site.Count("TRANS"), head_office.Count("TRANS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondTask, AnnouncedAgainTest, testing::Bool(), [](const auto& after) {
+  return after.param ? "AfterTheFirstCompleted" : "WhileTheFirstIsOpen";
+});
 
 }  // namespace
 }  // namespace tandrel

@@ -105,14 +105,15 @@ TEST(Schema, FileOfAnEarlierBuildIsBroughtUpToDateWithItsRowsIntact) {
   EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");
 }
 
-// The build before kept the rows that pulls passed over without their pallet. Both copies that start at once may have
-// read the table as it was.
-TEST(Schema, RowsPassedOverInTheBuildBeforeStayWhenTheirTableGetsItsPallet) {
+// Earlier builds kept the rows that pulls passed over without their pallet, and without the rows that a transfer took.
+// Both copies that start at once may have read the table as it was.
+TEST(Schema, RowsPassedOverInAnEarlierBuildStayWhenTheirTableGetsItsNewColumns) {
   TestInstallation world;
   const std::string file = world.folder / "Earlier.dbc";
-  const std::string earlier = ReplaceAll(
-      kProgramDatabaseSql, "LogNum      INTEGER NOT NULL DEFAULT 0,\n  Pallet      CHAR(20) NOT NULL DEFAULT ''",
-      "LogNum      INTEGER NOT NULL DEFAULT 0");
+  const std::string earlier = ReplaceAll(kProgramDatabaseSql,
+                                         "LogNum      INTEGER NOT NULL DEFAULT 0,\n  Pallet      CHAR(20) NOT NULL "
+                                         "DEFAULT '',\n  Taken       BOOLEAN NOT NULL DEFAULT 0",
+                                         "LogNum      INTEGER NOT NULL DEFAULT 0");
   ASSERT_NE(earlier, kProgramDatabaseSql);
   Database::Create(file, earlier, [](Database& database) {
     database.Execute(
@@ -123,11 +124,15 @@ TEST(Schema, RowsPassedOverInTheBuildBeforeStayWhenTheirTableGetsItsPallet) {
 
   for (Database* start : {&first, &second}) BringUpToDate(*start);
   Database database(file, world.clock);
-  Insert(
-      database,
-      PassedOverRow{.SiteID = "CS01-RIVR", .RepTable = "PACKID", .ActionMsgNo = 4, .LogNum = 8, .Pallet = "00000002"});
+  Insert(database, PassedOverRow{.SiteID = "CS01-RIVR",
+                                 .RepTable = "PACKID",
+                                 .ActionMsgNo = 4,
+                                 .LogNum = 8,
+                                 .Pallet = "00000002",
+                                 .Taken = true});
   EXPECT_THAT(FindPassedOver(database, "CS01-RIVR", "PACKID", 4),
-              testing::ElementsAre(testing::Pair(7, ""), testing::Pair(8, "00000002")));
+              testing::ElementsAre(testing::Pair(7, Remembered{}),
+                                   testing::Pair(8, Remembered{.pallet = "00000002", .taken = true})));
   EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
 
   // Declared as a new installation declares it.
