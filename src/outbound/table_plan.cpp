@@ -47,9 +47,10 @@ Condition HasKey(const Layout& layout, std::string_view key) {
 }
 
 // A row arrives only after its header, which it names by the header's key. Those headers that meet `among` hold it
-// back while they wait by their own table's rule.
+// back while they wait by their own table's rule, in which a NULL reads as 0.
 Condition NoHeaderWaiting(std::string_view header_table, const Condition& among) {
-  const std::string_view waiting = SendRuleOf(header_table).IsGeneric() ? "+RepBatch <= 0" : "+RepBatch = 0";
+  const std::string_view waiting =
+      SendRuleOf(header_table).IsGeneric() ? "ifnull(RepBatch, 0) <= 0" : "ifnull(RepBatch, 0) = 0";
   return {fmt::format("NOT EXISTS (SELECT 1 FROM {} WHERE {} = RepTransIDHdr AND {} AND {})", header_table,
                       ReceiveRuleOf(header_table).key, waiting, among.sql),
           among.parameters};

@@ -170,24 +170,26 @@ class TableSend {
     log_.RecordsDelRead += std::ssize(group.rows);
     const Rowids overtaken = Reading(DeletesQueryFault(plan_.table),
                                      [&] { return OvertakenDeletes(message_.packhouse, plan_.table, group.rows); });
-    const std::optional<Rowids> overtaken_there = OvertakenInSharer(group.rows);
     Rowids failed = Deliver(plan_.table, GroupKind::kDeletes, group.rows, overtaken);
-    if (overtaken_there) {
-      failed.merge(Deliver(plan_.shares_deletes_with, GroupKind::kDeletes, group.rows, *overtaken_there));
-    }
+    const std::string_view sharer = plan_.shares_deletes_with;
+    if (!sharer.empty() && FindShown(sharer)) failed.merge(DeliverToSharer(sharer, group.rows));
     log_.RecordsDelUpdateOk += Mark(table, group, failed, {});
   }
 
-  // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one. Nothing
-  // overtakes it in the other where that table lacks the key column. That fault is the other's own, which stops it
-  // alone in its turn; it holds up none of these deletes, and takes none of them from the destination.
-  std::optional<Rowids> OvertakenInSharer(const Cursor& entries) {
-    const std::string_view sharer = plan_.shares_deletes_with;
-    if (sharer.empty() || !FindShown(sharer)) return std::nullopt;
-    return Reading(DeletesQueryFault(plan_.table), [&] {
-      if (!Table(message_.packhouse, PackhouseTableOf(sharer)).layout().Find("RepTransID")) return Rowids{};
-      return OvertakenDeletes(message_.packhouse, sharer, entries);
-    });
+  // An entry that may be of either of two tables goes to both: it finds nothing to delete in the wrong one. Where the
+  // other cannot be read, nothing tells whether a row of it has since been made anew under the entry's key, so the
+  // entry goes to this one alone and waits for the other. That fault is the other's own, which stops it alone in its
+  // turn. Returns the entries that are not to be marked.
+  Rowids DeliverToSharer(std::string_view sharer, const Cursor& entries) {
+    Rowids overtaken;
+    try {
+      overtaken = OvertakenDeletes(message_.packhouse, sharer, entries);
+    } catch (const std::exception&) {
+      Rowids waiting;
+      for (const Row& entry : entries) waiting.insert(entry.rowid());
+      return waiting;
+    }
+    return Deliver(sharer, GroupKind::kDeletes, entries, overtaken);
   }
 
   // Returns the rows that the destination rejected.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "model/action_msg.h"
 #include "model/logs.h"
@@ -104,16 +105,28 @@ TableLogRow AsSent(TableLogRow row) {
   return row;
 }
 
-// Whether the rows stored from LogNo `first` on are, to the last field, the rows that the link's message stored last
-// before them. A sender whose answer was lost sends its table log again so. A sender put back to a backup gives its
-// message numbers out again, but its tables then went at other times, or with other counts.
-bool CameBefore(Database& program, const ServerSetup& setup, int64_t first) {
-  const auto now = Select<TableLogRow>(program, "WHERE LogNo >= ? ORDER BY LogNo", first);
-  auto before = Select<TableLogRow>(
-      program, "WHERE RepMsg = ? AND SiteID = ? AND InOut = ? AND LogNo < ? ORDER BY LogNo DESC LIMIT ?",
-      setup.message_number, setup.site_id, kLogIn, first, std::ssize(now));
-  std::ranges::reverse(before);
-  return std::ranges::equal(now, before, {}, AsSent, AsSent);
+// Which of the rows stored from LogNo `first` on the link's message stored before, to the last field: none where this
+// is another log. A sender whose answer was lost sends its table log again so, and where the first call rejected a row
+// that the destination can now store, no row of that table came then. A sender put back to a backup gives its message
+// numbers out again, but its tables then went at other times, or with other counts, so that a table of the message
+// comes again with other values.
+std::set<int64_t> StoredBefore(Database& program, const ServerSetup& setup, int64_t first) {
+  auto before = Select<TableLogRow>(program, "WHERE RepMsg = ? AND SiteID = ? AND InOut = ? AND LogNo < ?",
+                                    setup.message_number, setup.site_id, kLogIn, first);
+  std::set<std::string> tables_before;
+  for (const TableLogRow& row : before) tables_before.insert(row.RepTable);
+
+  std::set<int64_t> again;
+  for (const TableLogRow& row : Select<TableLogRow>(program, "WHERE LogNo >= ?", first)) {
+    const auto same = std::ranges::find(before, AsSent(row), AsSent);
+    if (same == before.end()) {
+      if (tables_before.contains(row.RepTable)) return {};
+      continue;
+    }
+    again.insert(row.LogNo);
+    before.erase(same);  // each row that came before answers for one that comes again
+  }
+  return again;
 }
 
 }  // namespace
@@ -122,19 +135,32 @@ void ReceiveTableLog(ServerCall& call) {
   const auto turn = call.EnterProgram();
   const OpenTable log(*call.program, TableLogRow::kTable, {"Unable Open Dest TableLog"});
   RowCopier copier(log, call.data.layout(), {}, {{"InOut", kLogIn}});
-  std::optional<int64_t> first;
-  const auto store = [&](const Row& row) {
-    const int64_t log_no = copier.Insert(row);
-    first = first.value_or(log_no);
+  std::vector<int64_t> trial_numbers;  // of the data's rows, 0 for one rejected
+  const auto store_on_trial = [&](const Row& row) {
+    trial_numbers.push_back(0);
+    trial_numbers.back() = copier.Insert(row);
+    return true;
+  };
+  std::set<int64_t> again;
+  size_t row_index = 0;
+  const auto store_the_rest = [&](const Row& row) {
+    if (!again.contains(trial_numbers[row_index++])) copier.Insert(row);
     return true;
   };
   call.ApplyGroup(log, FailedSide::kProgram, [&](GroupTally& tally) {
-    // The rows go in on trial. A repeat stores what it stored before, as the rows rejected then for their values are
-    // rejected again, so what it stores tells it.
-    Transaction trial(*call.program);
-    AppendRows(call, log, "LogNo", store, tally);
-    if (first && CameBefore(*call.program, call.setup, *first)) return call.AnswerAsBefore();
-    trial.Commit();
+    // The rows go in on trial, which gives them as our table holds them. Those rejected for their values are rejected
+    // again, so a repeat whose destination is as it was stores only rows that came before.
+    {
+      Transaction trial(*call.program);
+      AppendRows(call, log, "LogNo", store_on_trial, tally);
+      const auto first = std::ranges::find_if(trial_numbers, [](int64_t log_no) { return log_no > 0; });
+      if (first != trial_numbers.end()) again = StoredBefore(*call.program, call.setup, *first);
+      if (again.empty()) return trial.Commit();
+      if (std::ssize(again) == tally.stored) return call.AnswerAsBefore();
+    }
+    // A call before stored part of the log, and the rest goes in now.
+    tally = {};
+    AppendRows(call, log, "LogNo", store_the_rest, tally);
   });
 }
 

@@ -181,12 +181,22 @@ TEST(SendRules, RowsThatNeverGoMakeNoTableReady) {
   }
 }
 
-// A header waits also below 0, as every row of a table without a rule of its own does.
+// A header waits also below 0, as every row of a table without a rule of its own does, and with a NULL where its
+// file allows one.
 TEST(SendRules, TemperatureWaitsForItsHeader) {
-  for (const int header_batch : {0, -1}) {
+  for (const std::string_view header_batch : {"0", "-1", "NULL"}) {
     SCOPED_TRACE(header_batch);
     SendingSite sender;
-    sender.site.Add("CSROOMTEMP", {{"RepTransID", "CS01-HEAD"}, {"RepBatch", header_batch}});
+    if (header_batch == "NULL") {
+      sender.site.database().ExecuteScript(R"(
+          DROP TABLE CSROOMTEMP;
+          CREATE TABLE CSROOMTEMP (TransNo INTEGER PRIMARY KEY AUTOINCREMENT, RepTransID CHAR(20) NOT NULL DEFAULT '',
+                                   RepBatch INTEGER, CreateDateTime DATETIME NOT NULL DEFAULT '',
+                                   RepSeconds DECIMAL(8,3) NOT NULL DEFAULT 0);
+          CREATE INDEX CSROOMTEMP_RepTransID ON CSROOMTEMP (RepTransID))");
+    }
+    sender.site.Add("CSROOMTEMP", {{"RepTransID", "CS01-HEAD"}});
+    sender.site.database().Execute(fmt::format("UPDATE CSROOMTEMP SET RepBatch = {}", header_batch));
     sender.site.Add("CSROOMTEMPAIR", {{"RepTransIDHdr", "CS01-HEAD"}});
     // The header goes first in the same message.
     EXPECT_TRUE(ReadyTables(sender).at("CSROOMTEMPAIR"));

@@ -196,38 +196,61 @@ TEST(TableSend, DeletesOfQuantitiesAndEstimatesEachReachTheirOwnTable) {
   EXPECT_THAT(sender.head_office.Texts("PACKRUNQTYEST", "RepTransID"), ElementsAre("A"));
 }
 
-// Each sends the deletes of both, so the one that cannot be read would otherwise hold up the other's, or lose its own.
-TEST(TableSend, QuantitiesOrEstimatesWithoutAKeyColumnHoldUpNoDeleteOfEither) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"PACKRUNQTYEST", "PACKRUNQTY"},
-      {"PACKRUNQTY", "PACKRUNQTYEST"},
-      {"PACKRUNQTYEST", "PACKRUNQTYEST"},
-      {"PACKRUNQTY", "PACKRUNQTY"},
+// Each sends the deletes of both, as an entry names only the first eight characters of its table. Where one of them
+// cannot be read, nothing tells whether a row of it has since been made anew under the entry's key: the entry goes to
+// the other alone, and waits for this one until it can be read again. The fault holds up none of the other's deletes,
+// and names the table that has it.
+TEST(TableSend, DeleteSharedWithQuantitiesOrEstimatesThatCannotBeReadWaitsForThem) {
+  struct Case {
+    std::string broken, lacks, deleted;
+    bool row_waiting = false;  // in the broken table
   };
-  for (const auto& [broken, deleted] : cases) {
-    SCOPED_TRACE(broken + " " + deleted);
-    SendingSite sender(SiteType::kPackhouse);
-    for (const auto* runs : {"PACKRUN", "PACKRUNEST"}) sender.site.Add(runs, {{"Packhouse", kSite}});
-    for (const auto& [table, key] : {std::pair{"PACKRUNQTY", "Q"}, {"PACKRUNQTYEST", "E"}}) {
-      sender.site.Add(table, {{"RepTransID", key}});
+  std::vector<Case> cases;
+  for (const std::string broken : {"PACKRUNQTY", "PACKRUNQTYEST"}) {
+    for (const std::string lacks : {"RepTransID", "RepBatch"}) {
+      for (const std::string deleted : {"PACKRUNQTY", "PACKRUNQTYEST"}) cases.push_back({broken, lacks, deleted});
     }
+    cases.push_back({broken, "RepTransID", broken, true});
+  }
+  const auto other = [](std::string_view table) { return table == "PACKRUNQTY" ? "PACKRUNQTYEST" : "PACKRUNQTY"; };
+  for (size_t index = 0; index < cases.size(); ++index) {
+    const auto& [broken, lacks, deleted, row_waiting] = cases[index];
+    const bool by_web = index % 2 == 1;
+    SCOPED_TRACE(fmt::format("{} lacks {}, {} deleted{}{}", broken, lacks, deleted, row_waiting ? ", a row waits" : "",
+                             by_web ? ", by web" : ""));
+    SendingSite sender(SiteType::kPackhouse);
+    HeadOfficeOf reached(sender, by_web);
+    TestPackhouse& head_office = reached.packhouse;
+    for (const auto* runs : {"PACKRUN", "PACKRUNEST"}) sender.site.Add(runs, {{"Packhouse", kSite}});
+    // The same key in both, so that a delete that went to the wrong one would take a row that the site holds.
+    for (const auto* table : {"PACKRUNQTY", "PACKRUNQTYEST"}) sender.site.Add(table, {{"RepTransID", "CS01-K"}});
     sender.Visit();
     sender.site.Delete(deleted, sender.site.Get(deleted), kSite);
-    sender.site.database().ExecuteScript(
-        fmt::format("DROP INDEX {0}_RepTransID; ALTER TABLE {0} DROP RepTransID", broken));
-    sender.site.Add(broken);
+    sender.site.database().ExecuteScript(fmt::format("ALTER TABLE {} RENAME COLUMN {} TO Mislaid", broken, lacks));
+    if (row_waiting) sender.site.Add(broken);
     sender.site.Add("PRUNMASTER");
     sender.Visit();
 
-    EXPECT_EQ(sender.head_office.Count(deleted), 0);
-    EXPECT_EQ(sender.head_office.Count(broken), broken == deleted ? 0 : 1);
-    EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 0);
-    EXPECT_EQ(sender.site.CountWaiting(broken), 1);
-    EXPECT_EQ(sender.LastLogOf(broken).Note, "Error Query " + broken);
-    EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: Error Query " + broken));
-    EXPECT_EQ(sender.head_office.Count("PRUNMASTER"), 1);
+    const std::string fault =
+        fmt::format("Error Query {}{}", lacks == "RepTransID" && !row_waiting ? "RepDel " : "", broken);
+    const std::string sound = other(broken);
+    EXPECT_EQ(head_office.Count(broken), 1);
+    EXPECT_EQ(head_office.Count(sound), deleted == sound ? 0 : 1);
+    EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 1);
+    EXPECT_EQ(sender.LastLogOf(broken).Note, fault);
+    EXPECT_EQ(sender.LastLogOf(sound).Note, "");
+    EXPECT_EQ(sender.LastLogOf(sound).RecordsDelUpdateError, 1);
+    EXPECT_THAT(sender.Errors(), ElementsAre("ERROR: " + fault));
+    EXPECT_EQ(head_office.Count("PRUNMASTER"), 1);
     EXPECT_TRUE(sender.SentMessages().at(1).TableLogSent);
     EXPECT_EQ(sender.TheLink().schedule.LastAction, LastAction::kReplicated);
+
+    sender.site.database().ExecuteScript(fmt::format("ALTER TABLE {} RENAME COLUMN Mislaid TO {}", broken, lacks));
+    sender.Visit();
+    EXPECT_EQ(head_office.Count(deleted), 0);
+    EXPECT_EQ(head_office.Count(other(deleted)), 1);
+    EXPECT_EQ(sender.site.CountWaiting("DelTrans"), 0);
+    EXPECT_EQ(sender.Errors().size(), 1u);
   }
 }
 

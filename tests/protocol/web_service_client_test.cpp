@@ -54,6 +54,42 @@ class WebServiceClientTest : public ServiceWorld {
             .AuthPassword = Sealed("s3cret")};
   }
 
+  // The table log of a site's message that sent PCS and TRANS, whose PCS row the head office cannot store until the
+  // trigger "refused" is dropped. Returns a call that sends it over the service, the same each time, and gives the
+  // records of the answer.
+  std::function<std::vector<std::string>()> TableLogOfPcsAndTrans() {
+    head_office_.program().ExecuteScript(
+        "CREATE TRIGGER refused BEFORE INSERT ON TableLog WHEN NEW.RepTable = 'PCS' "
+        "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    for (const char* table : {"PCS", "TRANS"}) {
+      Insert(site_.program(), TableLogRow{.RepMsg = 1000000,
+                                          .InOut = std::string(kLogOut),
+                                          .SiteID = "CS01-TEPU",
+                                          .RepTable = table,
+                                          .RecordsRead = 5});
+    }
+    SetupRecords setup = SetupRecords::FromXml(SetupXml());
+    setup.Set("REPTABLE", "TABLELOG");
+    const std::string setup_xml = OwnRowsSetupXml(setup, "TABLELOG", site_.clock.Now());
+    const std::string data_xml = CursorToXml(Table(site_.program(), TableLogRow::kTable).Select(), "csrRepSource");
+    client_.Configure(service_.Endpoint());
+    return [this, setup_xml, data_xml] {
+      const Reply reply = ReadReply(client_.Receivexml(setup_xml, data_xml));
+      std::vector<std::string> records;
+      for (const auto& [type, id, note] : reply.records.records()) {
+        records.push_back(fmt::format("{}[{}] {}", type, id, note));
+      }
+      return records;
+    };
+  }
+
+  // The tables of the head office's TableLog, in its order.
+  std::vector<std::string> StoredTableLog() {
+    std::vector<std::string> tables;
+    for (const TableLogRow& row : head_office_.Rows<TableLogRow>()) tables.push_back(row.RepTable);
+    return tables;
+  }
+
   TestWebService service_{head_office_};
   TempFolder files_;
   std::optional<ChildProcess> front_;
@@ -70,38 +106,34 @@ TEST_F(WebServiceClientTest, RowsArrivePlainAndZipped) {
 // head office keeps the rows, and its record of the one that it could not store, once.
 TEST_F(WebServiceClientTest, TableLogSentAgainIsAnsweredAsTheFirstTime) {
   head_office_.ChangeSettings([](Settings& settings) { settings.LogErrorRecords = true; });
-  head_office_.program().ExecuteScript(
-      "CREATE TRIGGER refused BEFORE INSERT ON TableLog WHEN NEW.RepTable = 'PCS' "
-      "BEGIN SELECT RAISE(ABORT, 'no'); END");
-  for (const char* table : {"PCS", "TRANS"}) {
-    Insert(site_.program(), TableLogRow{.RepMsg = 1000000,
-                                        .InOut = std::string(kLogOut),
-                                        .SiteID = "CS01-TEPU",
-                                        .RepTable = table,
-                                        .RecordsRead = 5});
-  }
-  SetupRecords setup = SetupRecords::FromXml(SetupXml());
-  setup.Set("REPTABLE", "TABLELOG");
-  const std::string setup_xml = OwnRowsSetupXml(setup, "TABLELOG", site_.clock.Now());
-  const std::string data_xml = CursorToXml(Table(site_.program(), TableLogRow::kTable).Select(), "csrRepSource");
-
-  client_.Configure(service_.Endpoint());
-  const auto answer = [&] {
-    const Reply reply = ReadReply(client_.Receivexml(setup_xml, data_xml));
-    std::vector<std::string> records;
-    for (const auto& [type, id, note] : reply.records.records()) {
-      records.push_back(fmt::format("{}[{}] {}", type, id, note));
-    }
-    return records;
-  };
+  const auto send = TableLogOfPcsAndTrans();
   for (const char* call : {"first", "again"}) {
-    EXPECT_THAT(answer(), testing::ElementsAre("RECORD[1] Bad Save New", "RECPRC[] 2", "RECSAV[] 1", "RECBAD[] 1",
-                                               "MSGLOG[] Update Success", "STATUS[] SUCCESS"))
+    EXPECT_THAT(send(), testing::ElementsAre("RECORD[1] Bad Save New", "RECPRC[] 2", "RECSAV[] 1", "RECBAD[] 1",
+                                             "MSGLOG[] Update Success", "STATUS[] SUCCESS"))
         << call;
   }
-  EXPECT_THAT(head_office_.Rows<TableLogRow>(), testing::ElementsAre(testing::Field(&TableLogRow::RepTable, "TRANS")));
+  EXPECT_THAT(StoredTableLog(), testing::ElementsAre("TRANS"));
   EXPECT_THAT(head_office_.Rows<ErrorRecordsRow>(),
               testing::ElementsAre(testing::Field(&ErrorRecordsRow::QtyErrors, 1)));
+}
+
+// Once the head office's fault has gone, the row that it could not store comes, and the one that it stored does not
+// come twice. The call that brings it counts in the message log, and a repeat of that call does not.
+TEST_F(WebServiceClientTest, TableLogSentAgainAfterTheHeadOfficesFaultHasGoneStoresNoRowTwice) {
+  const auto send = TableLogOfPcsAndTrans();
+  send();
+  head_office_.program().ExecuteScript("DROP TRIGGER refused");
+  for (const char* call : {"after the mend", "again"}) {
+    EXPECT_THAT(send(), testing::ElementsAre("RECPRC[] 2", "RECSAV[] 2", "RECBAD[] 0", "MSGLOG[] Update Success",
+                                             "STATUS[] SUCCESS"))
+        << call;
+    EXPECT_THAT(StoredTableLog(), testing::ElementsAre("TRANS", "PCS")) << call;
+    EXPECT_THAT(head_office_.Rows<MsgLogRow>(),
+                testing::ElementsAre(testing::AllOf(testing::Field(&MsgLogRow::GroupsIn, 2),
+                                                    testing::Field(&MsgLogRow::GroupsInProc, 2),
+                                                    testing::Field(&MsgLogRow::GroupsInOk, 1))))
+        << call;
+  }
 }
 
 TEST_F(WebServiceClientTest, DescriptionIsFetchedAgainOnlyAfterAFailure) {
