@@ -31,7 +31,7 @@ class InstructionRun {
         if (!rest.empty()) pacer_.PauseBetweenBlocks(status_ + " Pausing...");
       }
     }
-    return done;
+    return done && !passed_over_;
   }
 
  private:
@@ -61,25 +61,29 @@ class InstructionRun {
     return true;
   }
 
+  // The pause between blocks lets the packhouse's users change the lines that are still to come.
   bool ApplyToLine(const Row& selected) {
     pacer_.SetStatus(status_ + " PC " + selected.Text("Pallet"));
-    if (instruction_.sets_priority) {
-      SavePCSLOP(work_, instruction_, selected);
+    const Pallet pallet = ReadPallet(work_.packhouse, selected);
+    const std::optional<Row> line = pallet.FindLine(selected);
+    if (line && HasMoved(selected, *line)) {
+      passed_over_ = true;
       return true;
     }
-    PalletTrans trans = BeginTrans(work_, *header_, selected);
-    SaveCMSIND(trans, selected);
+    if (instruction_.sets_priority) {
+      SavePCSLOP(work_, instruction_, selected, pallet);
+      return true;
+    }
+    PalletTrans trans = BeginTrans(work_, *header_, line.value_or(selected));
+    // A line that has gone since it was selected is passed over.
+    if (line) SaveCMSIND(trans, selected, *line);
     return !instruction_.indicator || RollUp(*instruction_.indicator, std::move(trans));
   }
 
-  // A line that has gone since it was selected is passed over.
-  void SaveCMSIND(PalletTrans& trans, const Row& selected) {
-    const auto line = ReadPallet(work_.packhouse, selected).FindLine(selected);
-    if (!line) return;
-
+  void SaveCMSIND(PalletTrans& trans, const Row& selected, const Row& line) {
     if (const Indicator* indicator = instruction_.indicator) {
       const std::string& value = instruction_.value;
-      work_.ChangePalletRow(*line, Fields().Set(indicator->column, value));
+      work_.ChangePalletRow(line, Fields().Set(indicator->column, value));
       trans.type = TransType::kLineAmendment;
       trans.fields.Set("RecordSubType", indicator->record_sub_type)
           .Set("Event", indicator->header.event)
@@ -133,6 +137,7 @@ class InstructionRun {
   const Instruction& instruction_;
   const std::string status_;
   std::optional<Row> header_;  // of the site whose lines are being worked
+  bool passed_over_ = false;   // a line that has moved since it was selected, and waits for the next visit
 };
 
 constexpr std::string_view kSameInstruction = "rowid = ? AND ApplyID = ?";

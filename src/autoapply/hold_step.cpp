@@ -154,11 +154,11 @@ class HoldStep {
     return unplaced;
   }
 
-  // The lines of one site, each in a transaction of its own. False when one of them failed.
+  // The lines of one site, each in a transaction of its own. False when one of them failed or was passed over.
   bool ApplyToLines(const Row& status, const std::vector<PsrLine>& lines) {
     const Row header = SetupCSRef(work_, day_, kHoldHeader, lines.front());
     const std::string where = fmt::format("{} @ {:4}", NameOf(status), lines.front().Text("Site"));
-    bool all_saved = true;
+    bool all_held = true;
     bool block_ended = false;
     pacer_.StartBlock();
     for (const PsrLine& line : lines) {
@@ -166,29 +166,35 @@ class HoldStep {
       const std::string subject = where + " PC " + line.Text("Pallet");
       pacer_.SetStatus(subject);
       ++work_.counters.QPCS;
-      const bool saved = work_.TryTransaction(subject, [&] { SaveAutoPSRCMATrans(status, header, line); });
-      all_saved &= saved;
+      bool held = false;
+      const bool saved = work_.TryTransaction(subject, [&] { held = SaveAutoPSRCMATrans(status, header, line); });
+      all_held &= saved && held;
       block_ended = !saved || pacer_.BlockIsOver();
       pacer_.PauseAfterPallet();
     }
-    return all_saved;
+    return all_held;
   }
 
-  // One transaction for each hold that changes.
-  void SaveAutoPSRCMATrans(const Row& status, const Row& header, const PsrLine& selected) {
-    PalletTrans trans = BeginTrans(work_, header, selected);
+  // One transaction for each hold that changes. False, writing nothing, for a line that has moved since it was
+  // selected.
+  bool SaveAutoPSRCMATrans(const Row& status, const Row& header, const PsrLine& selected) {
+    // The packhouse may have changed the line since it was selected.
+    const std::optional<Row> present = ReadPallet(work_.packhouse, selected).FindLine(selected);
+    if (present && HasMoved(selected, *present)) return false;
+    const Row& line = present.value_or(selected);
+
+    PalletTrans trans = BeginTrans(work_, header, line);
     trans.fields.Set({{"RecordSubType", "PSR"},
                       {"Event", kHoldHeader.event},
                       {"SubIndr", "A"},
                       {"CSRefNote", status["LastHoldID"]},
                       {"KNZBatch", 0}});
-    // The packhouse may have changed the line since it was selected.
-    const Row line = ReadPallet(work_.packhouse, selected).FindLine(selected).value_or(selected);
     for (const HoldChange& change : ChangesFor(work_.holds, line, selected.required)) {
       trans.changes = {change};
       AutoProcessTrans(work_, trans);
       ++work_.counters.QTrans;
     }
+    return true;
   }
 
   // When the mark fails, the status simply comes up again at the next visit.

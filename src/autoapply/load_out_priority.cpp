@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "autoapply/pallet.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "shell/tarvo.h"
@@ -63,8 +62,7 @@ void SavePackRunLOP(const SiteWork& work, const Instruction& instruction) {
   transaction.Commit();
 }
 
-void SavePCSLOP(const SiteWork& work, const Instruction& instruction, const Row& selected) {
-  const Pallet pallet = ReadPallet(work.packhouse, selected);
+void SavePCSLOP(const SiteWork& work, const Instruction& instruction, const Row& selected, const Pallet& pallet) {
   int64_t lowest = instruction.LO_Priority;
   bool changed = false;
   for (const Row& line : pallet.lines) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "autoapply/instruction.h"
+#include "autoapply/pallet.h"
 #include "autoapply/site_work.h"
 
 namespace tandrel {
@@ -10,6 +11,7 @@ namespace tandrel {
 void SavePackRunLOP(const SiteWork& work, const Instruction& instruction);
 
 // Sets the priority of the pallet's lines of this pack run, gives the summary the lowest on the pallet, and logs that.
-void SavePCSLOP(const SiteWork& work, const Instruction& instruction, const Row& selected);
+// The pallet is the one of the selected line, as it stands now.
+void SavePCSLOP(const SiteWork& work, const Instruction& instruction, const Row& selected, const Pallet& pallet);
 
 }  // namespace tandrel

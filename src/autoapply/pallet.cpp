@@ -29,6 +29,10 @@ std::vector<Row> Pallet::LinesWithFruit() const {
   return with_fruit;
 }
 
+bool HasMoved(const Row& earlier, const Row& present) {
+  return present["Site"] != earlier["Site"] || present["Coolstore"] != earlier["Coolstore"];
+}
+
 Pallet ReadPallet(Database& packhouse, const Row& part) {
   Pallet pallet;
   for (const Row& row :

@@ -20,6 +20,10 @@ struct Pallet {
   std::vector<Row> LinesWithFruit() const;
 };
 
+// Whether a line now stands at another site or coolstore than when it was read. Its transactions would name the place
+// that it has left and be filed under that site's header, so it waits for the next visit, which finds it where it is.
+bool HasMoved(const Row& earlier, const Row& present);
+
 // The pallet to which this line or summary belongs.
 Pallet ReadPallet(Database& packhouse, const Row& part);
 

@@ -19,6 +19,12 @@ Program::Program(Surroundings surroundings)
       window_(desktop_) {}
 
 bool Program::Start() {
+  const CommandLine& modes = application_.command_line();
+  // Nobody could reach its menu to start or to end it, and it would keep the installation's place on this computer.
+  if (desktop_.IsUnattended() && !modes.auto_start_mode && !modes.heartbeat_mode) {
+    desktop_.person().Msg("There is no display, and without auto-start mode nothing will be replicated.");
+    return false;
+  }
   window_.showMaximized();
   if (!application_.Init()) return false;
   if (!application_.installation().debug_mode && !desktop_.IsUnattended()) desktop_.Open<StartUpSplash>();
@@ -27,10 +33,6 @@ bool Program::Start() {
   window_.setWindowTitle(ToQt(application_.GetCaption()));
   window_.DefineMenu([this] { MenuFileLoginAgain(); }, [this] { MenuFileExit(); });
   OpenMainMenu(MainMenu::Opening::kAfterLogon);
-  const CommandLine& modes = application_.command_line();
-  if (desktop_.IsUnattended() && !modes.auto_start_mode && !modes.heartbeat_mode) {
-    desktop_.person().Msg("There is no display, and without auto-start mode nothing will be replicated.");
-  }
   return true;
 }
 

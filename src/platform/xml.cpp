@@ -1,5 +1,6 @@
 #include "platform/xml.h"
 
+#include <algorithm>
 #include <array>
 #include <pugixml.hpp>
 
@@ -57,8 +58,10 @@ void AppendEscaped(std::string& xml, std::string_view text, XmlPlace place) {
     } else if (const size_t length = WideCharacterLength(text.substr(i))) {
       i += length;
     } else {
+      // A character that XML does not allow is one replacement, whatever the number of its bytes, so that a value
+      // keeps its length in characters and still fits its column.
       xml.append(text.substr(copied, i - copied)).append(Escape(text[i], place));
-      copied = ++i;
+      copied = i += std::max<size_t>(WideSequenceLength(text.substr(i)), 1);
     }
   }
   xml.append(text.substr(copied));

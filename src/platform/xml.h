@@ -17,8 +17,8 @@ inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encod
 
 enum class XmlPlace { kElement, kAttribute };
 
-// Appends text so that a reader gets it back exactly. What XML cannot carry (control characters, bytes that are not
-// UTF-8) becomes U+FFFD.
+// Appends text so that a reader gets it back exactly. What XML cannot carry becomes U+FFFD: a control character, a
+// character such as U+FFFE or a surrogate, each of them once, and each byte that is not UTF-8.
 void AppendEscaped(std::string& xml, std::string_view text, XmlPlace place = XmlPlace::kElement);
 std::string Escaped(std::string_view text, XmlPlace place = XmlPlace::kElement);
 

@@ -29,6 +29,24 @@ bool IsCharacter(char32_t code) {
   return code < 0xD800 || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
+// A lead byte and its continuation bytes, by the form of UTF-8 alone, whatever code they give.
+struct WideCharacter {
+  size_t length = 0;  // 0 when the bytes do not have the form of one
+  char32_t code = 0;
+};
+
+WideCharacter ReadWideCharacter(std::string_view text) {
+  const unsigned char lead = text[0];
+  const size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || text.size() < length) return {};
+  char32_t code = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return {};
+    code = code << 6 | (text[i] & 0x3F);
+  }
+  return {length, code};
+}
+
 // Every message passes through here. The two tests of a block have no branch, so that its bytes are tested together.
 constexpr size_t kBlock = 64;
 
@@ -171,17 +189,12 @@ void SurveyXml(std::string_view xml) { Survey(xml, false).Run(); }
 std::vector<std::string_view> SurveyXmlInSlices(std::string_view xml) { return Survey(xml, true).Run(); }
 
 size_t WideCharacterLength(std::string_view text) {
-  const unsigned char lead = text[0];
-  const size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  char32_t code = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-    code = code << 6 | (text[i] & 0x3F);
-  }
+  const auto [length, code] = ReadWideCharacter(text);
   constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
-  return IsCharacter(code) && code >= kLowest[length] ? length : 0;
+  return length != 0 && IsCharacter(code) && code >= kLowest[length] ? length : 0;
 }
+
+size_t WideSequenceLength(std::string_view text) { return ReadWideCharacter(text).length; }
 
 void RefuseXml(std::string_view reason) {
   throw Error(ErrorNumber::kBadXml, fmt::format("XML cannot be read: {}.", reason));

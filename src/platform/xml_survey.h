@@ -15,6 +15,9 @@ std::vector<std::string_view> SurveyXmlInSlices(std::string_view xml);
 
 // The length of the character of several bytes with which the text begins; 0 when XML allows no such character.
 size_t WideCharacterLength(std::string_view text);
+// The same for any code that the bytes give, also one that XML does not allow, such as a surrogate or U+FFFE; 0 when
+// they do not have the form of a character of several bytes.
+size_t WideSequenceLength(std::string_view text);
 
 [[noreturn]] void RefuseXml(std::string_view reason);
 

@@ -190,6 +190,45 @@ TEST_F(Central, FailedBlockIsTakenBackWholeAndEarlierBlocksStay) {
   EXPECT_THAT(Flags(), ElementsAre("0|0|0"));
 }
 
+// Each line is a block of its own, and a packhouse user moves the second pallet in the pause after the first.
+TEST_F(Central, PalletMovedBetweenBlocksIsChangedAtItsNewPlaceByTheNextVisit) {
+  world.ChangeSettings([](Settings& settings) {
+    settings.AutoApplyTransPeriod = 0;
+    settings.AutoApplyTransDelay = 1;
+  });
+  struct Case {
+    std::string pack_run;
+    Fields instruction;
+    std::string log, columns, first, moved;  // the record of each change, and what it says of the place
+  };
+  const Case cases[] = {
+      {"R1",
+       {{"ApplyType", "MATRTY"}, {"ItemToSet", "B"}},
+       "Trans",
+       "Pallet, Site, Coolstore, HdrTransRef",
+       "R1A|TEPU|CS1|TEPU-AMG-PM-232123",
+       "R1B|KATI|CS2|KATI-AMG-PM-232123"},
+      {"R2", {{"ApplyType", "LO_PTY"}, {"LO_Priority", 5}}, "LOPTrans", "Pallet, Site", "R2A|TEPU", "R2B|KATI"},
+  };
+  for (const auto& [pack_run, instruction, log, columns, first, moved] : cases) {
+    SCOPED_TRACE(pack_run);
+    for (const char* end : {"A", "B"}) AddPallet(pack_run + end, {{{"PackRun", pack_run}}});
+    AddInstruction(Fields{{"Packrun", pack_run}}.Set(instruction));
+    const std::string its_pallets = "WHERE Pallet LIKE '" + pack_run + "%' ORDER BY rowid";
+    world.clock.during_wait = [&](auto) {
+      store.Change("PCS", {{"Site", "KATI"}, {"Coolstore", "CS2"}}, "Pallet = ?", pack_run + "B");
+    };
+    Visit();
+    world.clock.during_wait = nullptr;
+    EXPECT_THAT(Columns(log, columns, its_pallets), ElementsAre(first));
+    EXPECT_EQ(Flags().back(), "1|0|0");
+
+    Visit();
+    EXPECT_THAT(Columns(log, columns, its_pallets), ElementsAre(first, moved));
+    EXPECT_EQ(Flags().back(), "1|1|1");
+  }
+}
+
 TEST_F(Central, InstructionStaysOpenWhenAHeaderCannotBeSetUp) {
   AddPallet("P1");
   AddPallet("P2", {{{"Site", "KATI"}}});

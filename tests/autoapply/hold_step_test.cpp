@@ -231,6 +231,29 @@ TEST_F(Holds, WhatOthersChangeDuringAPauseIsRespected) {
   EXPECT_THAT(Done(), ElementsAre("0"));
 }
 
+// Its transactions would name the site that it has left, and be filed under that site's header.
+TEST_F(Holds, PalletMovedDuringTheVisitIsHeldAtItsNewPlaceByTheNext) {
+  for (const char* pallet : {"P1", "P2", "P3"}) AddPallet(pallet);
+  HoldKorea();
+  world.clock.during_wait = [&](auto) {
+    store.Change("PCS", {{"Site", "KATI"}, {"Coolstore", "CS2"}}, "Pallet = 'P2'");
+    store.Change("PCS", {{"Coolstore", "CS3"}}, "Pallet = 'P3'");
+  };
+  Visit();
+  world.clock.during_wait = nullptr;
+  EXPECT_THAT(Columns("Trans", "Pallet, Site, Coolstore, HdrTransRef"), ElementsAre("P1|TEPU|CS1|TEPU-CMA-HM-232123"));
+  EXPECT_THAT(HeldLines(), ElementsAre("P1"));
+  EXPECT_THAT(Done(), ElementsAre("0"));
+
+  Visit();
+  EXPECT_THAT(Columns("Trans", "Pallet, Site, Coolstore, HdrTransRef"),
+              ElementsAre("P1|TEPU|CS1|TEPU-CMA-HM-232123", "P2|KATI|CS2|KATI-CMA-HM-232123",
+                          "P3|TEPU|CS3|TEPU-CMA-HM-232123"));
+  EXPECT_THAT(Columns("CSRef", "CSRefID, Site, Coolstore"),
+              ElementsAre("TEPU-CMA-HM-232123|TEPU|CS1", "KATI-CMA-HM-232123|KATI|CS2"));
+  EXPECT_THAT(Done(), ElementsAre("1"));
+}
+
 TEST_F(Holds, OwnStatusIsDoneOnlyWhenOldQuietAndWithoutNO) {
   const auto add_own = [&](const char* master, std::chrono::seconds age, bool no = false) {
     store.Add("PrunMaster", {{"PrunMster", master}, {"PrunChild", master}});

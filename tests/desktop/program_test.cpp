@@ -4,6 +4,7 @@
 #include <QTest>
 #include <map>
 
+#include "config/user_forms.h"
 #include "desktop/control_form.h"
 #include "desktop/main_menu.h"
 #include "desktop/splash.h"
@@ -167,6 +168,36 @@ TEST_F(ProgramTest, LogonAllowsThreeAttempts) {
   Menu().Click("Exit");
   EXPECT_THAT(TakeMessages(), ElementsAre("Do you want to exit Tan Drel?"));
   EXPECT_EQ(exit_code, std::nullopt);
+}
+
+// As the operator's guide tells a new installation's first user.
+TEST_F(ProgramTest, SupervisorLogsOnWithAnEmptyPasswordUntilOneIsSetUnderUsers) {
+  world.ChangeSettings([](Settings& settings) { settings.MultiUser = true; });
+  const auto log_on = [&](const std::string& password) {
+    NextDialog logon([&](Screen& screen) {
+      screen.Type("User Name:", "supervisor");
+      for (int attempt = 0; attempt < 3 && screen.IsOpen(); ++attempt) {
+        screen.Type("Password:", password);
+        screen.Press(Qt::Key_Return);
+      }
+    });
+    return Start();
+  };
+  ASSERT_TRUE(log_on(""));
+  Menu().Click("System Setup & Utilities");
+  Menu().Click("Users");
+  Screen users(Find<UsersForm>());
+  NextDialog again([](Screen& dialog) {
+    dialog.Type("Please re-enter your password :", "kiwi");
+    dialog.Click("OK");
+  });
+  users.Type("Password:", "kiwi");
+  users.Click("Save");
+  EXPECT_THAT(TakeMessages(), ElementsAre("Thankyou. Passwords Match."));
+
+  EXPECT_FALSE(log_on(""));
+  EXPECT_TRUE(log_on("kiwi"));
+  EXPECT_EQ(User(), "SUPERVISOR");
 }
 
 TEST_F(ProgramTest, CancelledLoginAgainClosesTheFormsAndKeepsTheUser) {

@@ -58,6 +58,18 @@ TEST_F(Unattended, ReplicatesUntilItIsToldToEnd) {
   EXPECT_EQ(program.Errors(), "");
 }
 
+TEST_F(Unattended, WithoutAutoStartItSaysSoAndEndsLeavingTheComputerFree) {
+  AddPallet();
+  const ProgramResult idle = RunProgram({ProgramPath("tandrel")}, options);
+  EXPECT_EQ(idle.status, 1);
+  EXPECT_THAT(idle.errors, HasSubstr("There is no display, and without auto-start mode nothing will be replicated."));
+  EXPECT_EQ(coolstore.CountWaiting("PCS"), 1);
+
+  ChildProcess program(command, options);
+  EXPECT_TRUE(Arrive(1)) << program.Errors();
+  EXPECT_EQ(program.Errors(), "");
+}
+
 TEST_F(Unattended, ItsTablesCannotBePurgedFromAnotherProcessUntilItIsGone) {
   const auto purge_message_log = [&] {
     const TablesRow log{.Table = "MSGLOG", .Initialise = std::string(kPurgeEmpties)};

@@ -385,6 +385,17 @@ TEST_F(PullsTest, MasterPackRunsWithoutAKeyArePassedOverAndNotConfirmed) {
   EXPECT_THAT(notice, testing::EndsWith("Pull for CS01-RIVR: rows without a key passed over: 5 of PRUNMASTER"));
 }
 
+// The head office answers with the rows as it holds them, and a five-character value must still fit its column.
+TEST_F(PullsTest, CharacterThatXmlCannotCarryArrivesAsOneReplacement) {
+  const char* const cannot_carry[] = {"\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xED\xA0\x80"};
+  source.AddMany("PSRHOLDS", std::size(cannot_carry), [&](int n) {
+    return Fields{{"SvrLogNum", n}, {"Grower", "A" + std::string(cannot_carry[n - 1]) + "BCD"}};
+  });
+  EXPECT_EQ(Run(ReplicateReqPSR), "");
+  EXPECT_THAT(site.Texts("PSRHOLDS", "Grower"),
+              testing::AllOf(testing::SizeIs(std::size(cannot_carry)), testing::Each("A\uFFFDBCD")));
+}
+
 TEST_F(PullsTest, RefusalIsNamed) {
   world.installation.licensee.Version = "0.1";
   EXPECT_EQ(Run(ReplicateReqPSR), "Request PSR FailTan Drel Ver Mismatch");

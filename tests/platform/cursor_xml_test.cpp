@@ -44,8 +44,9 @@ TEST(CursorXml, WithoutSchemaEveryValueIsText) {
 
 TEST(CursorXml, WhatXmlCannotCarryIsReplaced) {
   Cursor rows("test", {Column::Declared("Note", "TEXT")});
-  rows.Append({std::string("a\0b\x01\xFF", 5)});
-  EXPECT_EQ(XmlToCursor(CursorToXml(rows, "t"))[0].Text("Note"), "a\uFFFDb\uFFFD\uFFFD");
+  // A character cut short is no character, and each of its bytes is replaced.
+  rows.Append({std::string("a\0b\x01\xFF", 5) + "\xEF\xBF\xBE" + "c\xE2\x82"});
+  EXPECT_EQ(XmlToCursor(CursorToXml(rows, "t"))[0].Text("Note"), "a\uFFFDb\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD");
 }
 
 TEST(CursorXml, ValueOfTheWrongTypeStaysText) {

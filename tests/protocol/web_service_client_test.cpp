@@ -102,6 +102,19 @@ TEST_F(WebServiceClientTest, RowsArrivePlainAndZipped) {
   EXPECT_EQ(Outcome(client_.Receivexml(SetupXml(true), "")), kDelivered);
 }
 
+// A five-character value must still fit its column when one of them could not be carried.
+TEST_F(WebServiceClientTest, CharacterThatXmlCannotCarryArrivesAsOneReplacement) {
+  const char* const cannot_carry[] = {"\x01",         "\xEF\xBF\xBE", "\xEF\xBF\xBF",
+                                      "\xED\xA0\x80", "\xC0\x80",     "\xF4\x90\x80\x80"};
+  for (const char* character : cannot_carry) {
+    source_.Add("PCS", {{"Site", "TEPU"}, {"Pallet", character}, {"Grower", "A" + std::string(character) + "BCD"}});
+  }
+  client_.Configure(service_.Endpoint());
+  EXPECT_EQ(Outcome(client_.Receivexml(SetupXml(), CursorToXml(source_.Rows("PCS"), "PCS"))), kDelivered);
+  EXPECT_THAT(destination_.Texts("PCS", "Grower"),
+              testing::AllOf(testing::SizeIs(std::size(cannot_carry)), testing::Each("A\uFFFDBCD")));
+}
+
 // A sender that did not hear the answer to its table log sends it again, and hears what the first call answered. The
 // head office keeps the rows, and its record of the one that it could not store, once.
 TEST_F(WebServiceClientTest, TableLogSentAgainIsAnsweredAsTheFirstTime) {
