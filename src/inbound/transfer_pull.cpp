@@ -138,7 +138,9 @@ class TransferPull {
       if (stage == kind_.stages.end()) continue;
       Memory& memory = memories_[stage->table];
       RowsPassedOver& rows = row.ActionMsgNo == task_.RecordNum ? memory.own : memory.others;
-      rows.emplace(row.LogNum, Remembered{.pallet = row.Pallet, .taken = row.Taken});
+      // A row that one of the other tasks took and another passed over has come.
+      Remembered& remembered = rows.try_emplace(row.LogNum, Remembered{.pallet = row.Pallet}).first->second;
+      remembered.taken = remembered.taken || row.Taken;
     }
     taken_by_another_ = program_.QueryInteger(fmt::format("SELECT EXISTS (SELECT 1 FROM ActionMsg WHERE RecordNum IN "
                                                           "({}) AND RecordNum <> ? AND RevRepComplete)",
