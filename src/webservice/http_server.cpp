@@ -101,6 +101,7 @@ struct HttpServer::Callbacks {
   }
 
   static MHD_Result Begin(HttpServer& server, MHD_Connection* connection, Exchange& exchange) {
+    server.watch_.Begin(SocketOf(connection));
     if (AnnouncedLength(connection) <= server.largest_body_) return MHD_YES;
     exchange.response = {HttpStatus::kTooLarge, "The request is too large.\n"};
     return Send(connection, exchange.response);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +40,7 @@ class HttpServer {
     std::string address;  // IPv4 or IPv6, in figures
     int port;
     size_t largest_body;
-    std::chrono::milliseconds patience;  // see ConnectionWatch
+    ConnectionWatch::Patience patience;
   };
   // Runs on several threads at once.
   using Handler = std::function<HttpResponse(HttpRequest&)>;

@@ -48,7 +48,7 @@ void WebServiceHost::HurriedClock::Wait(std::chrono::milliseconds time) {
   }
 }
 
-WebServiceHost::WebServiceHost(std::string_view web_folder, Clock& clock, std::chrono::milliseconds patience)
+WebServiceHost::WebServiceHost(std::string_view web_folder, Clock& clock, ConnectionWatch::Patience patience)
     : folder_(web_folder),
       patience_(patience),
       clock_(clock),
