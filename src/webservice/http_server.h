@@ -41,6 +41,8 @@ class HttpServer {
     int port;
     size_t largest_body;
     ConnectionWatch::Patience patience;
+    // So that one caller cannot take every place. 0 where all calls come from one address, that of a proxy.
+    unsigned connections_per_address;
   };
   // Runs on several threads at once.
   using Handler = std::function<HttpResponse(HttpRequest&)>;

@@ -117,6 +117,27 @@ TEST_F(WebServiceHostTest, CallerThatTricklesIsCutOff) {
   }
 }
 
+// Each place that it takes it holds for as long as the host lets a request's headers come.
+TEST_F(WebServiceHostTest, OnePeerCannotTakeEveryPlace) {
+  std::vector<RawConnection> unfinished;
+  for (int i = 0; i < 300; ++i) {
+    unfinished.emplace_back(service_.port(), "127.0.0.2").Send("POST /Repl");
+  }
+  ExpectUnharmed();
+}
+
+// Behind a proxy every call comes from the proxy's address.
+TEST_F(WebServiceHostTest, PlacesOfOneAddressAreASettingThatAProxyTurnsOff) {
+  const std::string settings = service_.folder().path() + "webserver.ini";
+  ASSERT_TRUE(SetIniString("Server", "Port", AST(service_.port()), settings));
+  for (const auto& [limit, outcome] : {std::pair{"2", kNotReached}, {"0", kDelivered}}) {
+    ASSERT_TRUE(SetIniString("Server", "MaxConnectionsPerAddress", limit, settings));
+    service_.Reload();
+    const RawConnection held[] = {RawConnection(service_.port()), RawConnection(service_.port())};
+    EXPECT_EQ(SendPallet(service_.Endpoint()), outcome) << limit;
+  }
+}
+
 // An honest caller sends a request's line and headers at once, though its body may take long on a slow line.
 TEST_F(WebServiceHostTest, UnfinishedHeadersLoseTheirPlaceWhileASlowBodyGetsThrough) {
   const WebServiceHost host(service_.folder().path(), head_office_.clock, {.headers = 2s, .pace = 1h});
