@@ -15,19 +15,24 @@ std::chrono::milliseconds TimeAllowedFor(size_t bytes) { return std::chrono::mil
 
 }  // namespace
 
-ConnectionWatch::ConnectionWatch(std::chrono::milliseconds patience)
+ConnectionWatch::ConnectionWatch(Patience patience)
     : patience_(patience), patrol_([this](std::stop_token stop) { Patrol(stop); }) {}
 
 void ConnectionWatch::Await(int socket) {
   const std::scoped_lock lock(mutex_);
-  connections_[socket] = {.deadline = steady_clock::now() + patience_};
+  connections_[socket] = {.deadline = steady_clock::now() + patience_.headers};
   changed_.notify_all();
+}
+
+void ConnectionWatch::Begin(int socket) {
+  const std::scoped_lock lock(mutex_);
+  connections_[socket].deadline = steady_clock::now() + patience_.pace;
 }
 
 void ConnectionWatch::Received(int socket, size_t bytes) {
   const std::scoped_lock lock(mutex_);
   Moment& deadline = connections_[socket].deadline;
-  deadline = std::min(deadline + TimeAllowedFor(bytes), steady_clock::now() + patience_);
+  deadline = std::min(deadline + TimeAllowedFor(bytes), steady_clock::now() + patience_.pace);
 }
 
 bool ConnectionWatch::Serve(int socket) {
@@ -38,7 +43,7 @@ bool ConnectionWatch::Serve(int socket) {
 
 void ConnectionWatch::Answer(int socket, size_t bytes) {
   const std::scoped_lock lock(mutex_);
-  connections_[socket].deadline = steady_clock::now() + patience_ + TimeAllowedFor(bytes);
+  connections_[socket].deadline = steady_clock::now() + patience_.pace + TimeAllowedFor(bytes);
 }
 
 void ConnectionWatch::Forget(int socket) {
@@ -56,8 +61,9 @@ void ConnectionWatch::Drain() {
 }
 
 void ConnectionWatch::Patrol(std::stop_token stop) {
+  const auto round = std::min(patience_.headers, patience_.pace) / kPatrolsPerPatience;
   std::unique_lock lock(mutex_);
-  while (!changed_.wait_for(lock, stop, patience_ / kPatrolsPerPatience, [&stop] { return stop.stop_requested(); })) {
+  while (!changed_.wait_for(lock, stop, round, [&stop] { return stop.stop_requested(); })) {
     for (const auto& [socket, connection] : connections_) {
       if (connection.deadline < steady_clock::now()) shutdown(socket, SHUT_RDWR);
     }

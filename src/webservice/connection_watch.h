@@ -13,11 +13,20 @@ namespace tandrel {
 // Connections are named by their sockets. Any thread may call.
 class ConnectionWatch {
  public:
-  // A caller may fall this far behind the slowest pace that is accepted, a thousand bytes a second.
-  explicit ConnectionWatch(std::chrono::milliseconds patience);
+  struct Patience {
+    // For the line and headers of a request, from the moment that one is awaited. An honest caller sends them at
+    // once, so a caller that dawdles over them is most likely holding a place that others need.
+    std::chrono::milliseconds headers = std::chrono::seconds(10);
+    // Once they are in, a caller may fall this far behind the slowest pace that is accepted, a thousand bytes a second.
+    std::chrono::milliseconds pace = std::chrono::seconds(30);
+  };
+
+  explicit ConnectionWatch(Patience patience);
 
   // The connection is new, or its last answer is out: a request is awaited.
   void Await(int socket);
+  // The request's line and headers are in, and its body may take its time.
+  void Begin(int socket);
   void Received(int socket, size_t bytes);
   // The request is whole, and the time is now ours. False once Drain has been called.
   [[nodiscard]] bool Serve(int socket);
@@ -38,7 +47,7 @@ class ConnectionWatch {
 
   void Patrol(std::stop_token stop);
 
-  const std::chrono::milliseconds patience_;
+  const Patience patience_;
   std::mutex mutex_;
   std::condition_variable_any changed_;
   std::map<int, Connection> connections_;

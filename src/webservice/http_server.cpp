@@ -101,6 +101,7 @@ struct HttpServer::Callbacks {
   }
 
   static MHD_Result Begin(HttpServer& server, MHD_Connection* connection, Exchange& exchange) {
+    server.watch_.Begin(SocketOf(connection));
     if (AnnouncedLength(connection) <= server.largest_body_) return MHD_YES;
     exchange.response = {HttpStatus::kTooLarge, "The request is too large.\n"};
     return Send(connection, exchange.response);
@@ -146,6 +147,7 @@ HttpServer::HttpServer(const Options& options, Handler handler)
                              nullptr, &Callbacks::Step, this,                                      //
                              MHD_OPTION_LISTEN_SOCKET, fcntl(listener.get(), F_DUPFD_CLOEXEC, 0),  //
                              MHD_OPTION_CONNECTION_LIMIT, kMostConnections,                        //
+                             MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.connections_per_address,  //
                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, kBufferPerConnection,             //
                              MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::RequestEnded, this,          //
                              MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::ConnectionChanged, this, MHD_OPTION_END);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,7 +40,9 @@ class HttpServer {
     std::string address;  // IPv4 or IPv6, in figures
     int port;
     size_t largest_body;
-    std::chrono::milliseconds patience;  // see ConnectionWatch
+    ConnectionWatch::Patience patience;
+    // So that one caller cannot take every place. 0 where all calls come from one address, that of a proxy.
+    unsigned connections_per_address;
   };
   // Runs on several threads at once.
   using Handler = std::function<HttpResponse(HttpRequest&)>;

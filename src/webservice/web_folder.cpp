@@ -36,6 +36,8 @@ struct NumberSetting {
 };
 constexpr NumberSetting kPort = {"Port", 80, 0, 65535};
 constexpr NumberSetting kMaxPostSize = {"MaxPostSize", kMaxXmlBytes, 1, 1'000'000'000};
+// A site calls on one connection at a time, and many sites may call from behind one gateway.
+constexpr NumberSetting kMaxConnectionsPerAddress = {"MaxConnectionsPerAddress", 64, 0, 65535};
 
 int64_t Read(const IniFile& ini, const NumberSetting& setting) {
   const auto number = ParseInteger(ini.Get(kServerSection, setting.key, AST(setting.usual)));
@@ -75,6 +77,7 @@ void WebFolder::Install(std::string_view data_folder, int port) const {
   IniFile ini(path_ + kSettingsFileName);
   ini.Set(kServerSection, "Address", kLoopback);
   ini.Set(kServerSection, kPort.key, AST(port));
+  ini.Set(kServerSection, kMaxConnectionsPerAddress.key, AST(kMaxConnectionsPerAddress.usual));
   ini.Save();
   CreateVirtualDir(kDefaultVirtualDirectory, ".");
 }
@@ -126,6 +129,7 @@ HostSettings WebFolder::ReadHostSettings() const {
   HostSettings settings{.address = ini.Get(kServerSection, "Address", kLoopback),
                         .port = static_cast<int>(Read(ini, kPort)),
                         .max_post_size = static_cast<size_t>(Read(ini, kMaxPostSize)),
+                        .connections_per_address = static_cast<unsigned>(Read(ini, kMaxConnectionsPerAddress)),
                         .virtual_directories = {}};
   for (const std::string& name : ini.Keys(kDirectoriesSection)) {
     settings.virtual_directories[Upper(name)] =

@@ -20,8 +20,9 @@ inline constexpr char kDefaultVirtualDirectory[] = "ReplicationWebService";
 
 struct HostSettings {
   std::string address;
-  int port = 0;              // 0 lets the system choose
-  size_t max_post_size = 0;  // of a data XML, unescaped and unzipped
+  int port = 0;                          // 0 lets the system choose
+  size_t max_post_size = 0;              // of a data XML, unescaped and unzipped
+  unsigned connections_per_address = 0;  // 0 for no limit
   // The web folders that are served, by the upper-case name of their virtual directory.
   std::map<std::string, std::string> virtual_directories;
 };

@@ -48,7 +48,7 @@ void WebServiceHost::HurriedClock::Wait(std::chrono::milliseconds time) {
   }
 }
 
-WebServiceHost::WebServiceHost(std::string_view web_folder, Clock& clock, std::chrono::milliseconds patience)
+WebServiceHost::WebServiceHost(std::string_view web_folder, Clock& clock, ConnectionWatch::Patience patience)
     : folder_(web_folder),
       patience_(patience),
       clock_(clock),
@@ -63,7 +63,8 @@ WebServiceHost::~WebServiceHost() { clock_.Hurry(); }
 void WebServiceHost::Reload() {
   const HostSettings before = settings();
   const HostSettings after = folder_.ReadHostSettings();
-  if (server_ && after.address == before.address && after.port == before.port) {
+  if (server_ && after.address == before.address && after.port == before.port &&
+      after.connections_per_address == before.connections_per_address) {
     server_->SetLargestBody(after.max_post_size * kEnvelopeFactor);
   } else {
     server_.reset();  // The new address may overlap the old one.
@@ -85,7 +86,7 @@ HostSettings WebServiceHost::settings() const {
 
 void WebServiceHost::Listen(const HostSettings& settings) {
   const HttpServer::Options options{settings.address, settings.port, settings.max_post_size * kEnvelopeFactor,
-                                    patience_};
+                                    patience_, settings.connections_per_address};
   server_ = std::make_unique<HttpServer>(options, [this](HttpRequest& request) { return Handle(request); });
 }
 

@@ -21,8 +21,7 @@ class WebServiceHost {
  public:
   // Serves on threads of its own, which share the clock. Throws when the settings are wrong or the port is taken.
   // `patience` is how long a caller may dawdle.
-  WebServiceHost(std::string_view web_folder, Clock& clock,
-                 std::chrono::milliseconds patience = std::chrono::seconds(30));
+  WebServiceHost(std::string_view web_folder, Clock& clock, ConnectionWatch::Patience patience = {});
   // Calls that have arrived are answered first, but they no longer wait for a database that is locked.
   ~WebServiceHost();
 
@@ -56,7 +55,7 @@ class WebServiceHost {
   HttpResponse Call(RequestBody& envelope, const WebFolder& folder, size_t max_post_size);
 
   const WebFolder folder_;
-  const std::chrono::milliseconds patience_;
+  const ConnectionWatch::Patience patience_;
   HurriedClock clock_;
   DatabaseGates gates_;
   Turnstile working_;

@@ -1,10 +1,12 @@
 #include "support/raw_connection.h"
 
+#include <arpa/inet.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/text.h"
@@ -30,7 +32,12 @@ sockaddr_in Loopback(int port) {
 
 }  // namespace
 
-RawConnection::RawConnection(int port) : socket_(PatientSocket()) {
+RawConnection::RawConnection(int port, std::string_view from) : socket_(PatientSocket()) {
+  sockaddr_in own = Loopback(0);
+  if (inet_pton(AF_INET, std::string(from).c_str(), &own.sin_addr) != 1) {
+    throw std::invalid_argument(fmt::format("{} is no IPv4 address", from));
+  }
+  Check(bind(socket_.get(), reinterpret_cast<const sockaddr*>(&own), sizeof own));
   const sockaddr_in address = Loopback(port);
   Check(connect(socket_.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address));
 }

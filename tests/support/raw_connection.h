@@ -10,7 +10,8 @@ namespace tandrel {
 
 class RawConnection {
  public:
-  explicit RawConnection(int port);
+  // `from` is the caller's own address: any of 127.0.0.0/8 is loopback, and a host takes each for another peer.
+  explicit RawConnection(int port, std::string_view from = "127.0.0.1");
   explicit RawConnection(Descriptor socket) : socket_(std::move(socket)) {}
 
   // False once the other side has hung up.

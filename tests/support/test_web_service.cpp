@@ -14,7 +14,7 @@ WebFolder InstallTestWebService(TestInstallation& world, int port) {
   return folder;
 }
 
-TestWebService::TestWebService(TestInstallation& world, std::chrono::milliseconds patience)
+TestWebService::TestWebService(TestInstallation& world, ConnectionWatch::Patience patience)
     : folder_(InstallTestWebService(world, 0)),
       host_(std::in_place, folder_.path(), world.clock, patience),
       port_(host_->port()) {

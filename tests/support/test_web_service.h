@@ -22,7 +22,9 @@ WebFolder InstallTestWebService(TestInstallation& world, int port);
 
 class TestWebService {
  public:
-  explicit TestWebService(TestInstallation& world, std::chrono::milliseconds patience = std::chrono::seconds(90));
+  explicit TestWebService(TestInstallation& world,
+                          ConnectionWatch::Patience patience = {.headers = std::chrono::seconds(90),
+                                                                .pace = std::chrono::seconds(90)});
 
   int port() const { return port_; }
   const WebFolder& folder() const { return folder_; }

@@ -58,7 +58,8 @@ TEST_F(WebFolderTest, VirtualDirectoryIsAddedOnlyUnderAPlainName) {
 }
 
 TEST_F(WebFolderTest, SenselessSettingIsNamed) {
-  for (const std::string line : {"Port=65536", "Port=http", "MaxPostSize=0", "MaxPostSize=2MB"}) {
+  for (const std::string line :
+       {"Port=65536", "Port=http", "MaxPostSize=0", "MaxPostSize=2MB", "MaxConnectionsPerAddress=-1"}) {
     WriteFile(temp_ / "webserver.ini", "[Server]\n" + line);
     EXPECT_THAT([&] { folder_.ReadHostSettings(); }, FailsWith(ErrorNumber::kInvalidArgument, Split(line, '=')[0]));
   }

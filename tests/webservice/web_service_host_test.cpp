@@ -26,6 +26,13 @@ class WebServiceHostTest : public ServiceWorld {
     return HttpClient().Get(fmt::format("http://127.0.0.1:{}{}", service_.port(), path));
   }
 
+  // A call to ServerSaveRep as a caller of our own would post it.
+  static std::string Envelope(const std::string& setup, const std::string& data) {
+    const SoapPart parts[] = {{"SetupXML", setup}, {"DataXML", data}};
+    const std::string envelope = WriteSoapCall("urn:x", "ServerSaveRep", parts);
+    return fmt::format("{}Content-Length: {}\r\n\r\n{}", kPostLine, envelope.size(), envelope);
+  }
+
   void ExpectUnharmed() {
     EXPECT_EQ(destination_.Count("PCS"), 0);
     EXPECT_EQ(SendPallet(service_.Endpoint()), kDelivered);
@@ -102,12 +109,54 @@ TEST_F(WebServiceHostTest, OversizedOrEndlessBodyIsRefused) {
 }
 
 TEST_F(WebServiceHostTest, CallerThatTricklesIsCutOff) {
-  const WebServiceHost impatient(service_.folder().path(), head_office_.clock, 200ms);
+  const WebServiceHost impatient(service_.folder().path(), head_office_.clock, {.headers = 200ms, .pace = 200ms});
   for (const char* rest : {"X-Header: ", "Content-Length: 1000000\r\n\r\n"}) {
     RawConnection slow(impatient.port());
     slow.Send(std::string(kPostLine) + rest);
     EXPECT_TRUE(WaitUntil([&] { return !slow.Send("x"); })) << rest;
   }
+}
+
+// Each place that it takes it holds for as long as the host lets a request's headers come.
+TEST_F(WebServiceHostTest, OnePeerCannotTakeEveryPlace) {
+  std::vector<RawConnection> unfinished;
+  for (int i = 0; i < 300; ++i) {
+    unfinished.emplace_back(service_.port(), "127.0.0.2").Send("POST /Repl");
+  }
+  ExpectUnharmed();
+}
+
+// Behind a proxy every call comes from the proxy's address.
+TEST_F(WebServiceHostTest, PlacesOfOneAddressAreASettingThatAProxyTurnsOff) {
+  const std::string settings = service_.folder().path() + "webserver.ini";
+  ASSERT_TRUE(SetIniString("Server", "Port", AST(service_.port()), settings));
+  for (const auto& [limit, outcome] : {std::pair{"2", kNotReached}, {"0", kDelivered}}) {
+    ASSERT_TRUE(SetIniString("Server", "MaxConnectionsPerAddress", limit, settings));
+    service_.Reload();
+    const RawConnection held[] = {RawConnection(service_.port()), RawConnection(service_.port())};
+    EXPECT_EQ(SendPallet(service_.Endpoint()), outcome) << limit;
+  }
+}
+
+// An honest caller sends a request's line and headers at once, though its body may take long on a slow line.
+TEST_F(WebServiceHostTest, UnfinishedHeadersLoseTheirPlaceWhileASlowBodyGetsThrough) {
+  const WebServiceHost host(service_.folder().path(), head_office_.clock, {.headers = 2s, .pace = 1h});
+  const std::string call = Envelope(SetupXml(), NewPallets(500));
+  const size_t headers = call.find("\r\n\r\n") + 4;
+  // Connected first, it is past its time for headers once the other has been cut off.
+  RawConnection slow(host.port());
+  slow.Send(call.substr(0, headers));
+  RawConnection unfinished(host.port());
+  unfinished.Send("POST /Repl");
+  EXPECT_TRUE(WaitUntil([&] { return !unfinished.Send("x"); }));
+
+  const size_t piece = (call.size() - headers) / 100 + 1;
+  for (size_t sent = headers; sent < call.size(); sent += piece) {
+    std::this_thread::sleep_for(10ms);
+    slow.Send(call.substr(sent, piece));
+  }
+  EXPECT_THAT(slow.ReceiveUntil("SUCCESS"), HasSubstr("SUCCESS"));
+  EXPECT_EQ(destination_.Count("PCS"), 500);
 }
 
 TEST_F(WebServiceHostTest, TwentyCallersQueueInsteadOfFailingEachOther) {
@@ -150,10 +199,8 @@ TEST_F(WebServiceHostTest, CallThatWasGivenUpCannotOverwriteALaterOne) {
     lock_lifted.get_future().wait();
   };
   const auto post = [&](const std::string& data) {
-    const SoapPart parts[] = {{"SetupXML", setup}, {"DataXML", data}};
-    const std::string envelope = WriteSoapCall("urn:x", "ServerSaveRep", parts);
     RawConnection call(service_.port());
-    call.Send(fmt::format("{}Content-Length: {}\r\n\r\n{}", kPostLine, envelope.size(), envelope));
+    call.Send(Envelope(setup, data));
     return call;
   };
   head_office_.program().Execute("BEGIN EXCLUSIVE");
