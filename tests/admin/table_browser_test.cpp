@@ -5,6 +5,7 @@
 
 #include "framework/qt_text.h"
 #include "model/logs.h"
+#include "model/network.h"
 #include "support/screens/screen_test.h"
 #include "support/test_controller.h"
 
@@ -208,6 +209,35 @@ TEST_F(TableBrowserTest, ReplicationGoesOnWhileItIsOpen) {
   EXPECT_EQ(head_office.Count("PCS"), 1);
   screen.Click("Last");
   EXPECT_THAT(screen.Column("Type"), testing::Contains("QZPOUT"));
+}
+
+// The guide has an operator name a row that a pull of an earlier version passed over. The cells are stored as they are
+// typed, and the control form may pull between two of them.
+TEST_F(TableBrowserTest, RowThatAnOperatorTypesIntoPassedOverOutlastsAPullBetweenItsCells) {
+  TestPackhouse& head_office = world.AddPackhouse("HO01");
+  TestPackhouse& site = world.AddPackhouse("CS01");
+  head_office.AddMany("PSRHOLDS", 4, [](int n) { return Fields{{"SvrLogNum", 10 * n}}; });
+  site.Add("PSRHOLDS", Fields(head_office.Get("PSRHOLDS", "WHERE SvrLogNum = 30")).Erase("TransNo"));
+  world.AddLink({.SystemID = "CS01", .Site = "RIVR", .Destination = "HO01", .RepPSR = true});
+  Screen screen = Open<TableBrowser>("PASSEDOVER");
+  world.person.answers = {IDYES};
+  screen.Click("New");
+  EXPECT_THAT(TakeMessages(), ElementsAre("Add a new record?"));
+  TypeCell(screen, 0, 0, "CS01-RIVR");
+  TypeCell(screen, 0, 1, "PSRHOLDS");
+  screen.Press(Qt::Key_Return);
+  ASSERT_EQ(world.Rows<PassedOverRow>().at(0).RepTable, "PSRHOLDS");
+
+  TestController(world).Cycle();
+  EXPECT_THAT(site.Texts("PSRHOLDS", "SvrLogNum", "ORDER BY SvrLogNum"), ElementsAre("30", "40"));
+  TypeCell(screen, 0, 3, "20");
+  screen.Click("Close");
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+  EXPECT_EQ(world.Rows<PassedOverRow>().at(0).LogNum, 20);
+
+  TestController(world).Cycle();
+  EXPECT_THAT(site.Texts("PSRHOLDS", "SvrLogNum", "ORDER BY SvrLogNum"), ElementsAre("20", "30", "40"));
+  EXPECT_THAT(world.Rows<PassedOverRow>(), IsEmpty());
 }
 
 }  // namespace
