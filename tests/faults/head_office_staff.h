@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ class HeadOfficeStaff {
 
   // Now and then several changes at once, so that one page of a pull holds several kinds.
   void Work();
-  // Mends the lines of transfers that still lack their keys, without which those transfers could never complete.
-  // Other rows may stay without theirs.
+  // Mends every row that they meant to mend: the lines of transfers, without which those transfers could never
+  // complete, and rows of their own, so that a fault aimed at one struck a row that does come. Those left without a
+  // key for good stay so.
   void KnockOff();
+
+  // Whether a row of a logged table, by its log number, is one that they will mend. On the line's threads.
+  bool WillMend(std::string_view table, int64_t log_number) const;
 
   const Amends& amends() const { return amends_; }
   // What they have done, by kind.
@@ -45,15 +50,19 @@ class HeadOfficeStaff {
     std::string_view key_field;
     int64_t rowid;
     std::chrono::steady_clock::time_point due;
-    std::string reference;  // of a transfer line
+    const LoggedTable* table = nullptr;  // of a row of their own
+    int64_t log_number = 0;              // of a row of their own
+    bool for_good = false;               // a row of their own that is never mended
+    std::string reference;               // of a transfer line
     Place* receiver = nullptr;
     bool reported = false;  // by the receiver, who lacks the line
   };
 
   void ChangeOwnRows();
+  bool HeldByTheCoolstores(const OwnRow& row);
   void Add(const LoggedTable& table);
-  void Change(const OwnRow& row, bool blanking);
-  void Blank(const OwnRow& row);
+  void Change(const OwnRow& row, bool blanking, bool may_stay_blank);
+  void Blank(const OwnRow& row, int64_t log_number, bool may_stay_blank);
   int64_t NextLogNumber(const LoggedTable& table);
 
   void BlankTransferLines();
@@ -76,6 +85,9 @@ class HeadOfficeStaff {
   std::map<std::string, int> left_without_key_;  // for good, by table
   int number_ = 0;                               // of the last name or change
   bool deleted_a_line_ = false;
+  bool blanked_a_held_row_ = false;
+  mutable std::mutex mutex_;                                // of the rows to mend, which the faults look at
+  std::set<std::pair<std::string_view, int64_t>> to_mend_;  // rows of their own, by table and log number
   Amends amends_;
   std::map<std::string, int> tally_;
 };

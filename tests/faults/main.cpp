@@ -62,8 +62,8 @@ class FaultTest {
     for (Users& users : users_)
       threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
     threads.push_back(std::async(std::launch::async, KeepOfficeUntil, stop.get_token(), std::ref(staff_)));
-    auto struck =
-        std::async(std::launch::async, StrikeFaults, std::ref(business_), std::ref(watch_), faults_, dice_.Another());
+    auto struck = std::async(std::launch::async, StrikeFaults, std::ref(business_), std::cref(staff_), std::ref(watch_),
+                             faults_, dice_.Another());
     struck.wait();
     stop.request_stop();
     for (auto& thread : threads) thread.get();
