@@ -35,6 +35,7 @@ struct Selection {
   std::set<std::string> excused = {};   // keys of rows that neither side need have
   const OwnChanges* changes = nullptr;  // of the destination
   std::string_view differs = "differs in";
+  std::string of = {};  // what the rows belong to, for the findings
 };
 
 Cursor RowsOf(Database& database, const Selection& rows) {
@@ -70,9 +71,10 @@ std::vector<std::string> UndoneChanges(const Fields* changed, const Row& copy) {
 }
 
 void Compare(Database& source, Database& destination, const Selection& rows, Findings& findings) {
+  const std::string of = rows.of.empty() ? "" : " of " + rows.of;
   const auto report = [&](const std::string& key, const std::string& fault) {
     findings.wrong.push_back(
-        fmt::format("{} {} at {} {}", rows.table, key, ReadPackhouseSystem(destination).SystemID, fault));
+        fmt::format("{} {}{} at {} {}", rows.table, key, of, ReadPackhouseSystem(destination).SystemID, fault));
   };
 
   std::multimap<std::string, Row> copies;
@@ -228,14 +230,20 @@ std::set<std::string> Amends::Excused(std::string_view table) const {
 void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Database& receiver,
                      const OwnChanges& changes, Findings& findings) {
   for (const auto& [table, field] : kTransferTies) {
-    Selection rows{.table = table, .field = field, .start = reference, .changes = &changes};
-    // A line that the head office has deleted, or that lacks its key there, cannot come.
+    Selection rows{.table = table,
+                   .field = field,
+                   .start = reference,
+                   // A line that lacks its key at the head office cannot come.
+                   .excused = {""},
+                   .changes = &changes,
+                   .of = reference};
+    // Nor can one that the head office has deleted. One that it has added, or entered again, must.
     std::set<std::string> kept;
     for (const Row& row : RowsOf(head_office, rows)) kept.insert(row.Text(rows.key));
     for (const Row& row : RowsOf(sender, rows)) {
       if (!kept.contains(row.Text(rows.key))) rows.excused.insert(row.Text(rows.key));
     }
-    Compare(sender, receiver, rows, findings);
+    Compare(head_office, receiver, rows, findings);
   }
 }
 

@@ -57,8 +57,8 @@ struct Amends {
   std::set<std::string> Excused(std::string_view table) const;
 };
 
-// Every line of the transfer that the head office has by its key is at the receiver as it is at the sender, but for
-// the receiver's own changes.
+// Every line of the transfer that the head office has by its key is at the receiver once, as it is at the head office,
+// but for the receiver's own changes.
 void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Database& receiver,
                      const OwnChanges& changes, Findings& findings);
 

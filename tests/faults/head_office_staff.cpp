@@ -50,7 +50,7 @@ void HeadOfficeStaff::Work() {
 void HeadOfficeStaff::KnockOff() {
   Transaction transaction(head_office_.database());
   for (const Blanked& blanked : blanked_) {
-    if (!blanked.for_good) Mend(blanked);
+    if (!blanked.for_good) Settle(blanked);
   }
   transaction.Commit();
   std::erase_if(blanked_, [](const Blanked& blanked) { return !blanked.for_good; });
@@ -153,7 +153,9 @@ void HeadOfficeStaff::BlankTransferLines() {
     // A line that the sender has yet to mark would come again, and be stored beside the one without its key.
     if (sender != business_.places.end() && sender->IsCoolstore() && WaitingAt(*sender, reference) > 0) continue;
     transfers_seen_.insert(reference);
-    if (sender != business_.places.end() && sender->IsCoolstore() && dice_.OneIn(2)) BlankLineOf(reference, *sender);
+    // The first few, so that every run has transfers that wait.
+    const bool blanks = transfers_blanked_ < 3 || dice_.OneIn(2);
+    if (sender != business_.places.end() && sender->IsCoolstore() && blanks) BlankLineOf(reference, *sender);
   }
 }
 
@@ -182,6 +184,7 @@ void HeadOfficeStaff::BlankLineOf(const std::string& reference, Place& sender) {
                       .reference = reference,
                       .receiver = &receiver});
   amends_.without_key.insert(blanked_.back().row);
+  ++transfers_blanked_;
   ++tally_["transfer lines that lost their key"];
 }
 
@@ -192,9 +195,30 @@ void HeadOfficeStaff::NoteReports() {
     Database& program = Connection(line.receiver->world.installation.data_dir + kProgramDatabaseName);
     if (!WaitsForKeys(program, line.reference)) continue;
     line.reported = true;
+    line.fate = NextFate();
+    if (line.fate == Fate::kMendedAfterALateLine) AddLateLine(line);
     // The receiver's users have a moment meanwhile for the pallets that did come.
     line.due = std::min(line.due, steady_clock::now() + 1s);
   }
+}
+
+// The first reports of a run meet each fate in turn, so that every run has them. Most later ones are mended.
+HeadOfficeStaff::Fate HeadOfficeStaff::NextFate() {
+  constexpr Fate kFates[] = {Fate::kDeleted, Fate::kEnteredAgain, Fate::kMendedAfterALateLine};
+  if (reports_ < std::ssize(kFates)) return kFates[reports_++];
+  return dice_.OneIn(4) ? dice_.OneOf(kFates) : Fate::kMended;
+}
+
+// A line of the same pallet reaches the head office while its transfer waits for the one without a key. It is the
+// head office's own, so only the receiver is owed it.
+void HeadOfficeStaff::AddLateLine(const Blanked& line) {
+  Fields late(head_office_.Get(line.row.table, "WHERE rowid = ?", line.rowid));
+  late.Erase("TransNo").Set(line.key_field, fmt::format("{}-{}", head_office_.system_id(), ++number_));
+  if (line.row.table == "PCS") late.Set("RecordType", "GS");
+  Transaction transaction(head_office_.database());
+  Table(head_office_.database(), line.row.table).Insert(late);
+  transaction.Commit();
+  ++tally_["late transfer lines added"];
 }
 
 // A row of their own is mended only once both coolstores have passed it over, and so must ask for it again.
@@ -215,12 +239,20 @@ void HeadOfficeStaff::MendWhatIsDue() {
       ++blanked;
       continue;
     }
-    if (blanked->reported && blanked->row.table == "PCS" && !std::exchange(deleted_a_line_, true)) {
-      Delete(*blanked);
-    } else if (!blanked->for_good) {
-      Mend(*blanked);
-    }
+    if (!blanked->for_good) Settle(*blanked);
     blanked = blanked_.erase(blanked);
+  }
+}
+
+void HeadOfficeStaff::Settle(const Blanked& blanked) {
+  switch (blanked.fate) {
+    case Fate::kDeleted:
+      return Delete(blanked);
+    case Fate::kEnteredAgain:
+      return EnterAgain(blanked);
+    case Fate::kMended:
+    case Fate::kMendedAfterALateLine:
+      return Mend(blanked);
   }
 }
 
@@ -241,6 +273,16 @@ void HeadOfficeStaff::Delete(const Blanked& line) {
   amends_.without_key.erase(line.row);
   amends_.deleted.insert(line.row);
   ++tally_["transfer lines deleted instead of mended"];
+}
+
+// Typed in again with its key in place of the line without, it has a new number at the head office.
+void HeadOfficeStaff::EnterAgain(const Blanked& line) {
+  const Table table(head_office_.database(), line.row.table);
+  Fields again(head_office_.Get(line.row.table, "WHERE rowid = ?", line.rowid));
+  table.Delete(line.rowid);
+  table.Insert(again.Erase("TransNo").Set(line.key_field, line.row.key));
+  amends_.without_key.erase(line.row);
+  ++tally_["transfer lines entered again with their key"];
 }
 
 Database& HeadOfficeStaff::Connection(const std::string& file) {
