@@ -51,7 +51,10 @@ class FaultTest {
   FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
     for (Place& place : business_.places) users_.emplace_back(business_, place, /*pack_runs=*/faults, dice_.Another());
     business_.line.before_reply = [this](std::string_view request) {
-      for (Users& users : users_) users.ChangeRowOnItsWay(request);
+      for (Users& users : users_) {
+        users.ChangeRowOnItsWay(request);
+        users.ChangeWhatCame(request);
+      }
       watch_.Pass(request);
     };
   }

@@ -25,10 +25,13 @@ class Users {
   // If the request carries a table of this place, a row that is likely to be in it is changed for the last time. Left
   // to chance, few changes would fall between the sending of a row and its marking.
   void ChangeRowOnItsWay(std::string_view request);
+  // If the request asks for a stage of a transfer to this place that waits for lines without a key, the rows of the
+  // stage that have come are changed, each once, just before the answer is posted. A pull that posted them again
+  // would undo that.
+  void ChangeWhatCame(std::string_view request);
   // From now on no row is changed.
   void KnockOff();
   // Asks for every transfer that has been announced, and checks and confirms those that are said to be complete.
-  // Pallets of a transfer that waits for lines without a key are moved into this store meanwhile.
   void TakeInTransfers();
 
   const Promises& promises() const { return promises_; }
@@ -42,8 +45,6 @@ class Users {
   void EditRow(std::string_view table);
   Fields NewRow(std::string_view table);
   Fields RandomValues(std::string_view table);
-
-  void MovePalletsThatCame(const std::string& reference);
 
   void SendTransfer();
   void LoadOutPallets(const std::string& reference);
@@ -59,6 +60,7 @@ class Users {
   std::deque<std::string> runs_to_hold_;
   std::set<std::string> confirmed_;
   std::chrono::steady_clock::time_point next_transfer_, next_hold_;
+  bool knocked_off_ = false;
   Promises promises_;
   std::map<std::string, int> tally_;
 };
