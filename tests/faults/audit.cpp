@@ -228,6 +228,10 @@ std::set<std::string> Amends::Excused(std::string_view table) const {
 
 void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Place& receiver,
                      const OwnChanges& changes, Findings& findings) {
+  const bool twice = Select<ActionMsgRow>(receiver.world.program(), "WHERE Reference = ? AND MsgSubType IN (?, ?)",
+                                          reference, kPalletTransferIn, kBinTransferIn)
+                         .size() > 1;
+  const std::string of = reference + (twice ? ", announced twice," : "");
   for (const TransferTable& table : kTransferTables) {
     Selection rows{.table = table.name,
                    .field = table.tie,
@@ -236,7 +240,7 @@ void CompareTransfer(const std::string& reference, Database& sender, Database& h
                    // A line that lacks its key at the head office cannot come.
                    .excused = {""},
                    .changes = &changes,
-                   .of = reference};
+                   .of = of};
     if (table.name == "PRECLEARANCE") {
       // Preclearances go to the head office with the sender's other rows, not with its transfer, so one may come too
       // late for the pull. Each that does come is the receiver's own.

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <ranges>
+
 #include "autoapply/hold_string.h"
 #include "faults/line_watch.h"
 #include "model/action_msg.h"
@@ -83,6 +85,7 @@ void Users::Work() {
   transaction.Commit();
 
   if (IsTime(next_transfer_, 1s) && UnconfirmedTransfers() < kTransfersUnderWay) SendTransfer();
+  if (place_.IsCoolstore() && !sent_again_ && IsTime(next_call_, 1s)) SendAgainWhatWaits();
   if (IsTime(next_hold_, 2s) && !runs_to_hold_.empty() && Waiting("PSRSTATUS") < kHoldsWaiting) PlaceHold();
 }
 
@@ -217,6 +220,26 @@ void Users::LoadOutPallets(const std::string& reference) {
     packhouse_.AddMany("PACKID", 3, [&](int pack) {
       return Fields{{"Pallet", pallet}, {"PackID", pallet + AST(pack)}};
     });
+  }
+}
+
+// A receiver whose transfer waits for lines rings to ask after it, once it has put away what came, and the transfer's
+// message is sent once more. The head office then announces it twice, and the second task must leave alone what the
+// first took. Once in a run.
+void Users::SendAgainWhatWaits() {
+  const Place& to = business_.places[&place_ == &business_.places[0]];
+  if (!receiver_) receiver_.emplace(OpenForTest(to.world.installation.data_dir + kProgramDatabaseName));
+  if (!receiving_store_) receiving_store_.emplace(OpenForTest(PackhouseFile(to.packhouse.folder())));
+  for (const Transfer& transfer : promises_.transfers | std::views::reverse | std::views::take(kTransfersUnderWay)) {
+    const int64_t put_away = receiving_store_->QueryInteger(
+        "SELECT (SELECT count(*) FROM PCS WHERE Pallet GLOB ?1 AND Coolstore = ?2) + "
+        "(SELECT count(*) FROM TRANS WHERE Pallet GLOB ?1 AND Coolstore = ?2)",
+        transfer.reference + "*", to.code());
+    if (put_away == 0 || !WaitsForKeys(*receiver_, transfer.reference)) continue;
+    AddMessage(kPalletTransferOut, to.code(), transfer.reference);
+    sent_again_ = true;
+    ++tally_["transfers sent again when their receiver asked after them"];
+    return;
   }
 }
 

@@ -1,10 +1,11 @@
-// The users of the packhouse product at one place. They add, change and delete rows, send and take in transfers and
-// place holds, and remember what they are owed.
+// The users of the packhouse product at one place. They add, change and delete rows, send and take in transfers, send
+// one again when its receiver asks after it, and place holds, and remember what they are owed.
 #pragma once
 
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class Users {
   Fields RandomValues(std::string_view table);
 
   void SendTransfer();
+  void SendAgainWhatWaits();
   void LoadOutPallets(const std::string& reference);
   void PlaceHold();
   void AddMessage(std::string_view subtype, const std::string& to, const std::string& reference);
@@ -59,7 +61,9 @@ class Users {
   std::map<std::string_view, std::deque<Row>> recent_;  // by table: the rows that may still be changed or deleted
   std::deque<std::string> runs_to_hold_;
   std::set<std::string> confirmed_;
-  std::chrono::steady_clock::time_point next_transfer_, next_hold_;
+  std::chrono::steady_clock::time_point next_transfer_, next_hold_, next_call_;
+  std::optional<Database> receiver_, receiving_store_;  // of the coolstore that this one's transfers go to
+  bool sent_again_ = false;
   bool knocked_off_ = false;
   Promises promises_;
   std::map<std::string, int> tally_;
