@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <future>
+#include <ranges>
 #include <thread>
 
 #include "faults/audit.h"
@@ -27,6 +28,17 @@ void Print(std::string_view heading, const Tally& tally) {
   fmt::print("{}\n", heading);
   for (const auto& [kind, count] : tally) fmt::print("{:8} {}\n", count, kind);
   std::fflush(stdout);
+}
+
+// A finding without the names of its rows, transfers and places, so that findings of one kind are counted together.
+std::string KindOf(std::string_view finding) {
+  std::vector<std::string> words;
+  for (const auto word : std::views::split(finding, ' ')) {
+    const std::string_view text(word.begin(), word.end());
+    words.emplace_back(
+        std::ranges::any_of(text, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) ? "…" : text);
+  }
+  return fmt::format("{}", fmt::join(words, " "));
 }
 
 void WorkUntil(const std::stop_token& stop, Users& users) {
@@ -100,6 +112,9 @@ class FaultTest {
     Print("Afterwards:", {{"rows compared", findings.rows_compared}, {"lost or wrong", findings.wrong.size()}});
     if (findings.wrong.empty()) return true;
 
+    Tally kinds;
+    for (const std::string& finding : findings.wrong) ++kinds[KindOf(finding)];
+    Print("Findings by kind:", kinds);
     findings.wrong.resize(std::min<size_t>(findings.wrong.size(), 40));
     fmt::print("{}\n", fmt::join(findings.wrong, "\n"));
     for (KeptProgram& program : business_.programs)
