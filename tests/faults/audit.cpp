@@ -21,11 +21,6 @@ constexpr std::string_view kStockTables[] = {"PCS",      "TRANS",   "CSREF",    
                                              "TTTEMPPC", "PACKRUN", "PACKRUNQTY", "REJANAL",  "BINS"};
 constexpr std::string_view kHoldTables[] = {"PRUNMASTER", "PSRSTATUS", "PSRHOLDS"};
 
-// In each table, the field that begins with the reference of the row's transfer.
-constexpr std::pair<std::string_view, std::string_view> kTransferTies[] = {{"CSREF", "CSRefID"},   {"PCS", "Pallet"},
-                                                                           {"TRANS", "Pallet"},    {"PACKID", "Pallet"},
-                                                                           {"TTTEMPPC", "Pallet"}, {"BINS", "LORef"}};
-
 // The rows of a table whose `field` begins with `start`, and what to allow for in comparing them.
 struct Selection {
   std::string_view table;
@@ -34,7 +29,10 @@ struct Selection {
   std::string_view key = "RepTransID";
   std::set<std::string> excused = {};   // keys of rows that neither side need have
   const OwnChanges* changes = nullptr;  // of the destination
+  Fields posted = {};                   // what the destination gives every row that comes
+  bool all_come = true;                 // else a row of the source may be missing at the destination
   std::string_view differs = "differs in";
+  std::string of = {};  // what the rows belong to, for the findings
 };
 
 Cursor RowsOf(Database& database, const Selection& rows) {
@@ -70,9 +68,10 @@ std::vector<std::string> UndoneChanges(const Fields* changed, const Row& copy) {
 }
 
 void Compare(Database& source, Database& destination, const Selection& rows, Findings& findings) {
+  const std::string of = rows.of.empty() ? "" : " of " + rows.of;
   const auto report = [&](const std::string& key, const std::string& fault) {
     findings.wrong.push_back(
-        fmt::format("{} {} at {} {}", rows.table, key, ReadPackhouseSystem(destination).SystemID, fault));
+        fmt::format("{} {}{} at {} {}", rows.table, key, of, ReadPackhouseSystem(destination).SystemID, fault));
   };
 
   std::multimap<std::string, Row> copies;
@@ -85,10 +84,12 @@ void Compare(Database& source, Database& destination, const Selection& rows, Fin
     ++findings.rows_compared;
     const auto copy = copies.extract(key);
     if (!copy) {
-      report(key, "is missing");
+      if (rows.all_come) report(key, "is missing");
       continue;
     }
-    const Fields* changed = OwnChangeOf(rows, key);
+    Fields own = rows.posted;
+    if (const Fields* change = OwnChangeOf(rows, key)) own.Set(*change);
+    const Fields* changed = own.empty() ? nullptr : &own;
     if (const auto fields = DifferingFields(row, copy.mapped(), changed); !fields.empty()) {
       report(key, fmt::format("{} {}", rows.differs, fmt::join(fields, ", ")));
     }
@@ -184,7 +185,7 @@ void AuditTooLarge(Business& business, Place& place, const std::vector<std::stri
 void AuditTransfer(Business& business, const Transfer& transfer, const Promises& received, Findings& findings) {
   if (!transfer.IsConfirmed()) return findings.wrong.push_back("Transfer " + transfer.reference + " is not confirmed");
   CompareTransfer(transfer.reference, transfer.from->packhouse.database(), business.head_office.database(),
-                  transfer.to->packhouse.database(), received.moves, findings);
+                  *transfer.to, received.moves, findings);
 }
 
 void AuditPlace(Business& business, Place& place, const std::vector<const Promises*>& everyone, const Amends& amends,
@@ -225,17 +226,34 @@ std::set<std::string> Amends::Excused(std::string_view table) const {
   return keys;
 }
 
-void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Database& receiver,
+void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Place& receiver,
                      const OwnChanges& changes, Findings& findings) {
-  for (const auto& [table, field] : kTransferTies) {
-    Selection rows{.table = table, .field = field, .start = reference, .changes = &changes};
-    // A line that the head office has deleted, or that lacks its key there, cannot come.
+  const bool twice = Select<ActionMsgRow>(receiver.world.program(), "WHERE Reference = ? AND MsgSubType IN (?, ?)",
+                                          reference, kPalletTransferIn, kBinTransferIn)
+                         .size() > 1;
+  const std::string of = reference + (twice ? ", announced twice," : "");
+  for (const TransferTable& table : kTransferTables) {
+    Selection rows{.table = table.name,
+                   .field = table.tie,
+                   .start = reference,
+                   .key = table.key,
+                   // A line that lacks its key at the head office cannot come.
+                   .excused = {""},
+                   .changes = &changes,
+                   .of = of};
+    if (table.name == "PRECLEARANCE") {
+      // Preclearances go to the head office with the sender's other rows, not with its transfer, so one may come too
+      // late for the pull. Each that does come is the receiver's own.
+      rows.all_come = false;
+      rows.posted.Set("Site", receiver.code());
+    }
+    // Nor can one that the head office has deleted. One that it has added, or entered again, must.
     std::set<std::string> kept;
     for (const Row& row : RowsOf(head_office, rows)) kept.insert(row.Text(rows.key));
     for (const Row& row : RowsOf(sender, rows)) {
       if (!kept.contains(row.Text(rows.key))) rows.excused.insert(row.Text(rows.key));
     }
-    Compare(sender, receiver, rows, findings);
+    Compare(head_office, receiver.packhouse.database(), rows, findings);
   }
 }
 

@@ -23,6 +23,16 @@ struct Transfer {
   bool IsConfirmed() const;
 };
 
+// A table whose rows a transfer carries: the field that begins with the transfer's reference, and the field by which
+// the receiver knows a row.
+struct TransferTable {
+  std::string_view name, tie, key;
+};
+inline constexpr TransferTable kTransferTables[] = {
+    {"CSREF", "CSRefID", "RepTransID"}, {"PCS", "Pallet", "RepTransID"}, {"TRANS", "Pallet", "RepTransID"},
+    {"TTTEMPPC", "Pallet", "TempPC"},   {"PACKID", "Pallet", "PackID"},  {"PRECLEARANCE", "Pallet", "RepTransID"},
+    {"BINS", "LORef", "RepTransID"}};
+
 struct Hold {
   std::string pack_run;
   std::string market;
@@ -36,7 +46,7 @@ struct RowKey {
   auto operator<=>(const RowKey&) const = default;
 };
 
-// Lines of pallets that came, as the users changed them afterwards.
+// Rows of transfers that came, as the receiving users changed them afterwards.
 using OwnChanges = std::map<RowKey, Fields>;
 
 // What the users of one place have been told would arrive.
@@ -44,7 +54,7 @@ struct Promises {
   std::vector<Transfer> transfers;
   std::vector<Hold> holds;
   std::vector<std::string> too_large;  // keys of room temperatures whose notes no call can carry: they stay waiting
-  OwnChanges moves;                    // of pallets that came while their transfer waited for lines
+  OwnChanges moves;                    // of rows that came while their transfer waited for lines
   Findings broken;                     // what was wrong with a transfer when it was first said to be complete
 };
 
@@ -57,9 +67,9 @@ struct Amends {
   std::set<std::string> Excused(std::string_view table) const;
 };
 
-// Every line of the transfer that the head office has by its key is at the receiver as it is at the sender, but for
-// the receiver's own changes.
-void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Database& receiver,
+// Every line of the transfer that the head office has by its key is at the receiver once, as it is at the head office,
+// but for the receiver's own changes.
+void CompareTransfer(const std::string& reference, Database& sender, Database& head_office, Place& receiver,
                      const OwnChanges& changes, Findings& findings);
 
 // Every row that a place has made is at the head office as it is at the place, and none that it has deleted, but for

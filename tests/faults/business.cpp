@@ -28,6 +28,12 @@ void MakeBusy(TestInstallation& world) {
 
 }  // namespace
 
+int64_t PulledUpTo(Database& coolstore, const LoggedTable& table, const Place& place) {
+  return coolstore.QueryInteger(
+      fmt::format("SELECT ifnull(max({}), 0) FROM {} WHERE RepTransID NOT GLOB ?", table.log_number, table.name),
+      place.link.SystemID + "*");
+}
+
 bool WaitsForKeys(Database& program, std::string_view reference) {
   return Find<ActionMsgRow>(program, "WHERE MsgSubType = ? AND Note GLOB ?", kMsgTypeError,
                             fmt::format("Tfr {} *", reference))

@@ -39,6 +39,9 @@ struct Place {
   bool IsCoolstore() const { return link.SiteType == SiteType::kCoolstore; }
 };
 
+// How far a coolstore has pulled a table: the highest log number among its rows that came from elsewhere.
+int64_t PulledUpTo(Database& coolstore, const LoggedTable& table, const Place& place);
+
 // Whether an installation has told its users that a transfer brought lines without a key, and waits for them.
 bool WaitsForKeys(Database& program, std::string_view reference);
 

@@ -14,11 +14,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How a fault fared. One that is not aimed has no moment but its strike.
+enum class Strike { kMissed, kByChance, kAtItsMoment };
+
 struct Fault {
   std::string name;
-  std::function<bool(Dice&)> strike;  // false when it met nothing to strike
-  bool aimed = false;                 // it waits for a moment deep in a program's work, such as a pull
+  std::function<Strike(Dice&, bool by_chance_too)> strike;  // an aimed one may also strike elsewhere, by chance
+  bool aimed = false;  // it waits for a moment deep in a program's work, such as a pull
 };
+
+// A fault that is not aimed. `strike` is false when it met nothing to strike.
+Fault Plain(std::string name, std::function<bool(Dice&)> strike) {
+  return {std::move(name), [strike = std::move(strike)](Dice& dice, bool) {
+            return strike(dice) ? Strike::kAtItsMoment : Strike::kMissed;
+          }};
+}
 
 // Something that suffers one fault at a time.
 struct Target {
@@ -44,52 +54,61 @@ bool StrikeDisk(KeptProgram& program, DiskFault fault, Dice& dice) {
   return disk.struck;
 }
 
-// Of a request for a page of pallet status, holds or central instructions.
-const LoggedTable* PulledTable(std::string_view request) {
-  if (!Contains(request, "REQPSRLOGN")) return nullptr;
-  const auto table =
-      std::ranges::find_if(kLoggedTables, [&](const LoggedTable& one) { return Contains(request, one.name); });
-  return table == std::end(kLoggedTables) ? nullptr : &*table;
-}
-
-// The value of a setup record of a request, such as REQPSRLOGN, that is a number.
-int64_t SetupNumber(std::string_view request, std::string_view record) {
-  constexpr std::string_view kDigits = "0123456789";
-  const size_t start = request.find_first_of(kDigits, request.find(record) + record.size());
-  return std::stoll(std::string(request.substr(start, request.find_first_not_of(kDigits, start) - start)));
-}
-
 // A request as a coolstore's pull of pallet status, holds and central instructions makes it, seen on the line.
 struct Page {
   const LoggedTable* table = nullptr;  // none when it asks for no page
   int64_t after = 0;                   // the log number that the page begins after
+  int64_t size = 0;                    // the most rows that it may hold
   bool beyond_the_site = false;        // it begins where the site's own rows end, or later
-  bool brings_rows = false;            // the head office has rows after that number
 };
+
+// Of a request for a page of pallet status, holds or central instructions.
+const LoggedTable* PulledTable(std::string_view request) {
+  if (SetupValue(request, "TYPE") != "REQPSR") return nullptr;
+  const auto table = std::ranges::find(kLoggedTables, SetupValue(request, "REPTABLE"), &LoggedTable::name);
+  return table == std::end(kLoggedTables) ? nullptr : &*table;
+}
 
 // Reads each of a coolstore's requests, in turn, beside the head office's answer.
 class PageReader {
  public:
-  PageReader(Business& business, const Place& place)
+  PageReader(Business& business, const Place& place, const HeadOfficeStaff& staff)
       : place_(place),
+        staff_(staff),
         head_office_(std::make_shared<Database>(OpenForTest(PackhouseFile(business.head_office.folder())))),
         site_(std::make_shared<Database>(OpenForTest(PackhouseFile(place.packhouse.folder())))) {}
 
   // Nothing when the request is another coolstore's.
   std::optional<Page> Read(std::string_view request) const {
-    if (!Contains(request, place_.link.SiteID)) return std::nullopt;
+    if (SetupValue(request, "SITEID") != place_.link.SiteID) return std::nullopt;
     Page page{PulledTable(request)};
     if (!page.table) return page;
-    page.after = SetupNumber(request, "REQPSRLOGN");
-    page.beyond_the_site = page.after >= site_->QueryInteger(Query(*page.table, "ifnull(max({1}), 0)"), Others());
-    page.brings_rows = head_office_->QueryInteger(Query(*page.table, "count(*)", "AND {1} > ?"), Others(), page.after);
+    page.after = std::stoll(SetupValue(request, "REQPSRLOGN"));
+    page.size = std::stoll(SetupValue(request, "REQPSRRECS"));
+    page.beyond_the_site = page.after >= PulledUpTo(*site_, *page.table, place_);
     return page;
   }
 
-  // Whether the head office has rows without a key that come between the two log numbers.
-  bool PassesOver(const LoggedTable& table, int64_t after, int64_t before) const {
-    const std::string query = Query(table, "count(*)", "AND {2} = '' AND {1} > ? AND {1} < ?");
-    return head_office_->QueryInteger(query, Others(), after, before) > 0;
+  // Whether the page that the head office answers changes a row that the site holds.
+  bool ChangesAHeldRow(const Page& page) const {
+    const LoggedTable& table = *page.table;
+    const std::string held = fmt::format("SELECT count(*) FROM {} WHERE {} = ?", table.name, table.key);
+    for (const Row& row : head_office_->Query(Query(table, "{2}", "AND {1} > ? ORDER BY {1} LIMIT ?"), Others(),
+                                              page.after, page.size)) {
+      const std::string key = row.Text(table.key);
+      if (!key.empty() && site_->QueryInteger(held, key) > 0) return true;
+    }
+    return false;
+  }
+
+  // Whether the head office has rows without a key between the two log numbers that its staff will mend.
+  bool PassesOverAMendedRow(const LoggedTable& table, int64_t after, int64_t before) const {
+    const Cursor keyless =
+        head_office_->Query(Query(table, "{1}", "AND {2} = '' AND {1} > ? AND {1} < ?"), Others(), after, before);
+    for (const Row& row : keyless) {
+      if (staff_.WillMend(table.name, row.Integer(table.log_number))) return true;
+    }
+    return false;
   }
 
  private:
@@ -101,49 +120,78 @@ class PageReader {
   std::string Others() const { return place_.link.SystemID + "*"; }
 
   const Place& place_;
+  const HeadOfficeStaff& staff_;
   std::shared_ptr<Database> head_office_, site_;  // a sign is copied
 };
 
-// Mostly a page that brings rows beyond those that the site has had. Some may change rows that it holds.
-LineWatch::Sign NewPage(Business& business, const Place& place, Dice dice) {
-  return [reader = PageReader(business, place), dice](std::string_view request) mutable {
+// A sign for an aimed fault. It tells its moment apart from a call that it takes by chance.
+struct Aim {
+  LineWatch::Sign sign;
+  std::shared_ptr<bool> at_its_moment = std::make_shared<bool>(false);
+
+  // Its moment, or one in `chance` times any other call of the kind, so that the fault meets other moments too; none
+  // when `chance` is 0. `moment` tells nothing of a call of another kind.
+  static Aim Of(std::function<std::optional<bool>(std::string_view request)> moment, int chance, Dice dice) {
+    Aim aim;
+    aim.sign = [moment = std::move(moment), chance, dice, at = aim.at_its_moment](std::string_view request) mutable {
+      const std::optional<bool> met = moment(request);
+      *at = met.value_or(false);
+      return met && (*met || (chance > 0 && dice.OneIn(chance)));
+    };
+    return aim;
+  }
+  Strike Struck(bool struck) const {
+    return !struck ? Strike::kMissed : *at_its_moment ? Strike::kAtItsMoment : Strike::kByChance;
+  }
+};
+
+// A page that changes a row that the site holds; by chance, when it may, any other page.
+Aim ChangingPage(Business& business, const Place& place, const HeadOfficeStaff& staff, bool by_chance_too, Dice dice) {
+  const auto moment = [reader = PageReader(business, place, staff)](std::string_view request) -> std::optional<bool> {
     const auto page = reader.Read(request);
-    return page && page->table && ((page->beyond_the_site && page->brings_rows) || dice.OneIn(4));
+    if (!page || !page->table) return std::nullopt;
+    return page->beyond_the_site && reader.ChangesAHeldRow(*page);
   };
+  return Aim::Of(moment, by_chance_too ? 4 : 0, dice);
 }
 
-// Mostly the next page of a table after one that went on from where the site stood and passed over a row without a
-// key before others. Till the pull of the table ends, the row is known to the program's memory alone, since the site's
-// last log number is past it. Now and then any page, for a pull may keep up with the head office for a while.
-LineWatch::Sign AfterAPageThatPassedOver(Business& business, const Place& place, Dice dice) {
-  return [reader = PageReader(business, place), dice, last = Page()](std::string_view request) mutable {
+// The next page of a table after one that went on from where the site stood and passed over a row without a key, one
+// that the staff will mend, before others. Till the pull of the table ends, the row may be known to the program's
+// memory alone, since the site's last log number is past it. By chance, when it may, any page: a pull may keep up with
+// the head office for a while.
+Aim AfterAPageThatPassedOver(Business& business, const Place& place, const HeadOfficeStaff& staff, bool by_chance_too,
+                             Dice dice) {
+  const auto moment = [reader = PageReader(business, place, staff),
+                       last = Page()](std::string_view request) mutable -> std::optional<bool> {
     const auto page = reader.Read(request);
-    if (!page) return false;
+    if (!page) return std::nullopt;
     const Page before = std::exchange(last, *page);
-    if (!page->table) return false;
+    if (!page->table) return std::nullopt;
     const bool next = page->table == before.table && page->after > before.after;
-    return (next && before.beyond_the_site && reader.PassesOver(*page->table, before.after, page->after)) ||
-           dice.OneIn(12);
+    return next && before.beyond_the_site && reader.PassesOverAMendedRow(*page->table, before.after, page->after);
   };
+  return Aim::Of(moment, by_chance_too ? 12 : 0, dice);
 }
 
-Target ProgramTarget(KeptProgram& program, Business& business, const Place* place, LineWatch& watch) {
-  Target target{.faults = {{program.name() + " killed", [&](Dice&) { return program.Kill(); }},
-                           {program.name() + " killed in a write",
-                            [&](Dice& dice) { return StrikeDisk(program, DiskFault::kCrash, dice); }},
-                           {program.name() + " on a full disk",
-                            [&](Dice& dice) { return StrikeDisk(program, DiskFault::kFull, dice); }}},
+Target ProgramTarget(KeptProgram& program, Business& business, const HeadOfficeStaff& staff, const Place* place,
+                     LineWatch& watch) {
+  Target target{.faults = {Plain(program.name() + " killed", [&](Dice&) { return program.Kill(); }),
+                           Plain(program.name() + " killed in a write",
+                                 [&](Dice& dice) { return StrikeDisk(program, DiskFault::kCrash, dice); }),
+                           Plain(program.name() + " on a full disk",
+                                 [&](Dice& dice) { return StrikeDisk(program, DiskFault::kFull, dice); })},
                 .longest_respite = 2500ms,
                 .look_after = [&] { program.KeepRunning(); }};
   if (!place || !place->IsCoolstore()) return target;
-  target.faults.push_back(
-      {program.name() + " killed while a pull holds a row passed over",
-       [&program, &business, place, &watch](Dice& dice) {
-         bool killed = false;
-         const auto kill = [&] { killed = program.Kill(); };
-         return watch.StrikeAt(AfterAPageThatPassedOver(business, *place, dice.Another()), kill, kAmbush) && killed;
-       },
-       /*aimed=*/true});
+  target.faults.push_back({program.name() + " killed while a pull holds a row passed over",
+                           [&program, &business, &staff, place, &watch](Dice& dice, bool by_chance_too) {
+                             bool killed = false;
+                             const auto kill = [&] { killed = program.Kill(); };
+                             const Aim aim =
+                                 AfterAPageThatPassedOver(business, *place, staff, by_chance_too, dice.Another());
+                             return aim.Struck(watch.StrikeAt(aim.sign, kill, kAmbush) && killed);
+                           },
+                           /*aimed=*/true});
   return target;
 }
 
@@ -156,11 +204,9 @@ Target LineTarget(TestLine& line) {
     };
   };
   using enum Mishap::Kind;
-  return {.faults = {{"request dropped", spoil(kRequestDropped)},
-                     {"request truncated", spoil(kRequestCut)},
-                     {"call abandoned", spoil(kCallAbandoned)},
-                     {"reply dropped", spoil(kReplyDropped)},
-                     {"reply truncated", spoil(kReplyCut)}},
+  return {.faults = {Plain("request dropped", spoil(kRequestDropped)), Plain("request truncated", spoil(kRequestCut)),
+                     Plain("call abandoned", spoil(kCallAbandoned)), Plain("reply dropped", spoil(kReplyDropped)),
+                     Plain("reply truncated", spoil(kReplyCut))},
           .longest_respite = 50ms};
 }
 
@@ -188,7 +234,8 @@ bool HoldLock(Business& business, std::string_view begin, Dice& dice) {
 
 // A user of the coolstore's packhouse takes its file just as a page of a pull comes, and holds it for longer than the
 // program waits.
-bool RefusePage(Business& business, Place& place, LineWatch& watch, Dice& dice) {
+Strike RefusePage(Business& business, const HeadOfficeStaff& staff, Place& place, LineWatch& watch, Dice& dice,
+                  bool by_chance_too) {
   const std::string file = PackhouseFile(place.packhouse.folder());
   std::atomic<ino_t>& locked_out_of = place.sender.disk().locked_out_of;
   std::optional<Database> user;
@@ -197,30 +244,32 @@ bool RefusePage(Business& business, Place& place, LineWatch& watch, Dice& dice) 
     user.emplace(OpenForTest(file));
     user->Execute("BEGIN IMMEDIATE");
   };
-  if (!watch.StrikeAt(NewPage(business, place, dice.Another()), take, kAmbush)) return false;
-  if (!WaitUntil([&] { return locked_out_of == InodeOf(file); }, 1s)) return false;
+  const Aim aim = ChangingPage(business, place, staff, by_chance_too, dice.Another());
+  if (!watch.StrikeAt(aim.sign, take, kAmbush)) return Strike::kMissed;
+  if (!WaitUntil([&] { return locked_out_of == InodeOf(file); }, 1s)) return Strike::kMissed;
   std::this_thread::sleep_for(2 * kLockPatience);
-  return true;
+  return aim.Struck(true);
 }
 
 Target FilesTarget(Business& business) {
   const auto hold = [&](std::string_view begin) {
     return [&business, begin](Dice& dice) { return HoldLock(business, begin, dice); };
   };
-  return {.faults = {{"lock held by a reader", hold("BEGIN")},
-                     {"lock held by a writer", hold("BEGIN IMMEDIATE")},
-                     {"lock held exclusively", hold("BEGIN EXCLUSIVE")}},
-          .longest_respite = 500ms};
+  return {
+      .faults = {Plain("lock held by a reader", hold("BEGIN")), Plain("lock held by a writer", hold("BEGIN IMMEDIATE")),
+                 Plain("lock held exclusively", hold("BEGIN EXCLUSIVE"))},
+      .longest_respite = 500ms};
 }
 
-Target PullsTarget(Business& business, LineWatch& watch) {
+Target PullsTarget(Business& business, const HeadOfficeStaff& staff, LineWatch& watch) {
   Target target{.longest_respite = 300ms};
   for (Place& place : business.places) {
     if (!place.IsCoolstore()) continue;
-    target.faults.push_back(
-        {"a page of a pull refused at " + place.code(),
-         [&business, &place, &watch](Dice& dice) { return RefusePage(business, place, watch, dice); },
-         /*aimed=*/true});
+    target.faults.push_back({"a page of a pull refused at " + place.code(),
+                             [&business, &staff, &place, &watch](Dice& dice, bool by_chance_too) {
+                               return RefusePage(business, staff, place, watch, dice, by_chance_too);
+                             },
+                             /*aimed=*/true});
   }
   return target;
 }
@@ -229,20 +278,26 @@ class Campaign {
  public:
   Campaign(const std::vector<Target>& targets, int count) : to_go_(count) {
     for (const Target& target : targets) {
-      for (const Fault& fault : target.faults) struck_[fault.name] = 0;
+      for (const Fault& fault : target.faults) kinds_[fault.name].aimed = fault.aimed;
     }
   }
 
-  // The kinds take turns, so that none is left out. A failure ends the campaign for every target.
+  // The kinds take turns, so that none is left out. An aimed kind strikes by chance only once it has met its moment,
+  // and not while a truce lasts, lest it keep the work from the moment that it waits for. A failure ends the campaign
+  // for every target.
   void Harass(const Target& target, Dice dice) try {
     for (size_t turn = dice.Below(target.faults.size()); !IsOver(); ++turn) {
       const Fault& fault = target.faults[turn % target.faults.size()];
       const auto began = std::chrono::steady_clock::now();
       auto give_up = began + kPatience;
       std::optional<Truce> truce;
+      Strike strike = Strike::kMissed;
       do {
         const auto now = std::chrono::steady_clock::now();
-        if (now > give_up) throw std::runtime_error("Nothing to strike: " + fault.name);
+        if (now > give_up) {
+          const bool never = fault.aimed && Kind(fault).at_its_moment == 0;
+          throw std::runtime_error((never ? "Never at its moment: " : "Nothing to strike: ") + fault.name);
+        }
         if (fault.aimed && !truce && now - began > kPatience / 4) {
           truce.emplace(*this);
           give_up = now + kPatience;
@@ -250,20 +305,46 @@ class Campaign {
         const auto rest = [&] { return target.look_after(), IsOver(); };
         if (WaitUntil(rest, dice.UpTo(target.longest_respite))) return;
         if (!fault.aimed) give_up += SitOutTruces(target);
-      } while (!fault.strike(dice));
-      Count(fault);
+        strike = fault.strike(dice, Kind(fault).at_its_moment > 0 && truces_ == 0);
+      } while (strike == Strike::kMissed);
+      Count(fault, strike);
     }
   } catch (...) {
     failed_ = true;
     throw;
   }
 
-  const std::map<std::string, int>& struck() const { return struck_; }
+  // How often each kind struck; an aimed kind's strikes at its moment apart from those by chance.
+  std::map<std::string, int> struck() {
+    const std::scoped_lock lock(mutex_);
+    std::map<std::string, int> tally;
+    for (const auto& [name, kind] : kinds_) {
+      if (!kind.aimed) {
+        tally[name] = kind.at_its_moment;
+        continue;
+      }
+      tally[name + ", at its moment"] = kind.at_its_moment;
+      tally[name + ", by chance"] = kind.by_chance;
+    }
+    return tally;
+  }
 
  private:
-  void Count(const Fault& fault) {
+  struct Strikes {
+    bool aimed = false;
+    int at_its_moment = 0;
+    int by_chance = 0;
+  };
+
+  Strikes Kind(const Fault& fault) {
     const std::scoped_lock lock(mutex_);
-    ++struck_[fault.name];
+    return kinds_[fault.name];
+  }
+
+  void Count(const Fault& fault, Strike strike) {
+    const std::scoped_lock lock(mutex_);
+    Strikes& kind = kinds_[fault.name];
+    ++(strike == Strike::kAtItsMoment ? kind.at_its_moment : kind.by_chance);
     --to_go_;
   }
 
@@ -288,13 +369,15 @@ class Campaign {
     return std::chrono::steady_clock::now() - began;
   }
 
+  // Once enough have struck, and every kind at its moment.
   bool IsOver() {
     const std::scoped_lock lock(mutex_);
-    return failed_ || (to_go_ <= 0 && std::ranges::all_of(struck_, [](const auto& kind) { return kind.second > 0; }));
+    return failed_ ||
+           (to_go_ <= 0 && std::ranges::all_of(kinds_, [](const auto& kind) { return kind.second.at_its_moment > 0; }));
   }
 
   std::mutex mutex_;
-  std::map<std::string, int> struck_;
+  std::map<std::string, Strikes> kinds_;
   int to_go_;
   std::atomic<bool> failed_ = false;
   std::atomic<int> truces_ = 0;
@@ -302,11 +385,13 @@ class Campaign {
 
 }  // namespace
 
-std::map<std::string, int> StrikeFaults(Business& business, LineWatch& watch, int count, Dice dice) {
-  std::vector<Target> targets = {LineTarget(business.line), FilesTarget(business), PullsTarget(business, watch)};
+std::map<std::string, int> StrikeFaults(Business& business, const HeadOfficeStaff& staff, LineWatch& watch, int count,
+                                        Dice dice) {
+  std::vector<Target> targets = {LineTarget(business.line), FilesTarget(business), PullsTarget(business, staff, watch)};
   for (KeptProgram& program : business.programs) {
     const auto served = std::ranges::find(business.places, &program, [](const Place& place) { return &place.sender; });
-    targets.push_back(ProgramTarget(program, business, served == business.places.end() ? nullptr : &*served, watch));
+    const Place* place = served == business.places.end() ? nullptr : &*served;
+    targets.push_back(ProgramTarget(program, business, staff, place, watch));
   }
 
   Campaign campaign(targets, count);

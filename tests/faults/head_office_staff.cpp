@@ -50,10 +50,15 @@ void HeadOfficeStaff::Work() {
 void HeadOfficeStaff::KnockOff() {
   Transaction transaction(head_office_.database());
   for (const Blanked& blanked : blanked_) {
-    if (blanked.receiver) Mend(blanked);
+    if (!blanked.for_good) Settle(blanked);
   }
   transaction.Commit();
-  std::erase_if(blanked_, [](const Blanked& blanked) { return blanked.receiver != nullptr; });
+  std::erase_if(blanked_, [](const Blanked& blanked) { return !blanked.for_good; });
+}
+
+bool HeadOfficeStaff::WillMend(std::string_view table, int64_t log_number) const {
+  const std::scoped_lock lock(mutex_);
+  return to_mend_.contains({table, log_number});
 }
 
 // A few changes to rows that the coolstores hold, then a new row or two. Now and then a change blanks the key.
@@ -62,11 +67,22 @@ void HeadOfficeStaff::ChangeOwnRows() {
   std::deque<OwnRow>& rows = own_[table.name];
   for (int changes = dice_.Below(4); changes > 0 && !rows.empty(); --changes) {
     const auto row = rows.begin() + dice_.Below(rows.size());
-    Change(*row, dice_.OneIn(5));
+    // In every run a row that both coolstores hold loses its key on a change. Each must then take the mended row over
+    // the older version that it has.
+    const bool first_held = !blanked_a_held_row_ && HeldByTheCoolstores(*row);
+    blanked_a_held_row_ |= first_held;
+    Change(*row, first_held || dice_.OneIn(5), /*may_stay_blank=*/!first_held);
     rows.erase(row);
   }
   for (int adds = 1 + dice_.Below(2); adds > 0; --adds) Add(table);
   while (rows.size() > kRowsInHand) rows.pop_front();
+}
+
+bool HeadOfficeStaff::HeldByTheCoolstores(const OwnRow& row) {
+  const std::string query = fmt::format("SELECT count(*) FROM {} WHERE {} = ?", row.table->name, row.table->key);
+  return std::ranges::all_of(business_.places, [&](const Place& place) {
+    return !place.IsCoolstore() || Connection(PackhouseFile(place.packhouse.folder())).QueryInteger(query, row.key) > 0;
+  });
 }
 
 // Some are made without their keys, to be mended like those that lose them.
@@ -75,34 +91,49 @@ void HeadOfficeStaff::Add(const LoggedTable& table) {
   const std::string name = fmt::format("HO{}", ++number_);
   const std::string key = fmt::format("{}-{}", head_office_.system_id(), number_);
   const bool keyless = dice_.OneIn(4);
+  const int64_t log_number = NextLogNumber(table);
   Fields fields = contents.fixed;
   for (const std::string_view field : contents.named) fields.Set(field, name);
-  fields.Set(contents.changed, name).Set(table.log_number, NextLogNumber(table)).Set(table.key, keyless ? "" : key);
+  fields.Set(contents.changed, name).Set(table.log_number, log_number).Set(table.key, keyless ? "" : key);
   const OwnRow row{&table, head_office_.Add(table.name, fields).rowid(), key};
   if (keyless) {
-    Blank(row);
+    Blank(row, log_number, /*may_stay_blank=*/true);
   } else {
     own_[table.name].push_back(row);
   }
   ++tally_[keyless ? "rows of their own added without a key" : "rows of their own added"];
 }
 
-void HeadOfficeStaff::Change(const OwnRow& row, bool blanking) {
+void HeadOfficeStaff::Change(const OwnRow& row, bool blanking, bool may_stay_blank) {
   const LoggedTable& table = *row.table;
+  const int64_t log_number = NextLogNumber(table);
   Fields fields;
-  fields.Set(ContentsOf(table).changed, fmt::format("HO{}", ++number_)).Set(table.log_number, NextLogNumber(table));
+  fields.Set(ContentsOf(table).changed, fmt::format("HO{}", ++number_)).Set(table.log_number, log_number);
   if (blanking) fields.Set(table.key, "");
   head_office_.Change(table.name, fields, "rowid = ?", row.rowid);
-  if (blanking) Blank(row);
+  if (blanking) Blank(row, log_number, may_stay_blank);
   ++tally_[blanking ? "rows of their own changed, blanking the key" : "rows of their own changed"];
 }
 
-void HeadOfficeStaff::Blank(const OwnRow& row) {
+// Whether the row is to stay without its key is settled at once, so that the faults know which rows will come.
+void HeadOfficeStaff::Blank(const OwnRow& row, int64_t log_number, bool may_stay_blank) {
+  int& left = left_without_key_[std::string(row.table->name)];
+  const bool for_good = may_stay_blank && left < kMostLeftWithoutKey && dice_.OneIn(6);
   blanked_.push_back({.row = {std::string(row.table->name), row.key},
                       .key_field = row.table->key,
                       .rowid = row.rowid,
-                      .due = steady_clock::now() + 1s + dice_.UpTo(3s)});
+                      .due = steady_clock::now() + 1s + dice_.UpTo(3s),
+                      .table = row.table,
+                      .log_number = log_number,
+                      .for_good = for_good});
   amends_.without_key.insert(blanked_.back().row);
+  if (for_good) {
+    ++left;
+    ++tally_["rows of their own left without a key for good"];
+    return;
+  }
+  const std::scoped_lock lock(mutex_);
+  to_mend_.emplace(row.table->name, log_number);
 }
 
 int64_t HeadOfficeStaff::NextLogNumber(const LoggedTable& table) {
@@ -122,7 +153,9 @@ void HeadOfficeStaff::BlankTransferLines() {
     // A line that the sender has yet to mark would come again, and be stored beside the one without its key.
     if (sender != business_.places.end() && sender->IsCoolstore() && WaitingAt(*sender, reference) > 0) continue;
     transfers_seen_.insert(reference);
-    if (sender != business_.places.end() && sender->IsCoolstore() && dice_.OneIn(2)) BlankLineOf(reference, *sender);
+    // The first few, so that every run has transfers that wait.
+    const bool blanks = transfers_blanked_ < 3 || dice_.OneIn(2);
+    if (sender != business_.places.end() && sender->IsCoolstore() && blanks) BlankLineOf(reference, *sender);
   }
 }
 
@@ -151,6 +184,7 @@ void HeadOfficeStaff::BlankLineOf(const std::string& reference, Place& sender) {
                       .reference = reference,
                       .receiver = &receiver});
   amends_.without_key.insert(blanked_.back().row);
+  ++transfers_blanked_;
   ++tally_["transfer lines that lost their key"];
 }
 
@@ -161,29 +195,64 @@ void HeadOfficeStaff::NoteReports() {
     Database& program = Connection(line.receiver->world.installation.data_dir + kProgramDatabaseName);
     if (!WaitsForKeys(program, line.reference)) continue;
     line.reported = true;
+    line.fate = NextFate();
+    if (line.fate == Fate::kMendedAfterALateLine) AddLateLine(line);
     // The receiver's users have a moment meanwhile for the pallets that did come.
     line.due = std::min(line.due, steady_clock::now() + 1s);
   }
 }
 
-// Most rows are mended. Of the pallet lines that a receiver has reported, the first is deleted instead.
+// The first reports of a run meet each fate in turn, so that every run has them. Most later ones are mended.
+HeadOfficeStaff::Fate HeadOfficeStaff::NextFate() {
+  constexpr Fate kFates[] = {Fate::kDeleted, Fate::kEnteredAgain, Fate::kMendedAfterALateLine};
+  if (reports_ < std::ssize(kFates)) return kFates[reports_++];
+  return dice_.OneIn(4) ? dice_.OneOf(kFates) : Fate::kMended;
+}
+
+// A line of the same pallet reaches the head office while its transfer waits for the one without a key. It is the
+// head office's own, so only the receiver is owed it.
+void HeadOfficeStaff::AddLateLine(const Blanked& line) {
+  Fields late(head_office_.Get(line.row.table, "WHERE rowid = ?", line.rowid));
+  late.Erase("TransNo").Set(line.key_field, fmt::format("{}-{}", head_office_.system_id(), ++number_));
+  if (line.row.table == "PCS") late.Set("RecordType", "GS");
+  Transaction transaction(head_office_.database());
+  Table(head_office_.database(), line.row.table).Insert(late);
+  transaction.Commit();
+  ++tally_["late transfer lines added"];
+}
+
+// A row of their own is mended only once both coolstores have passed it over, and so must ask for it again.
 void HeadOfficeStaff::MendWhatIsDue() {
   const auto now = steady_clock::now();
+  std::map<std::pair<const Place*, const LoggedTable*>, int64_t> pulled_up_to;  // read once for all the rows
+  const auto passed_over = [&](const Blanked& blanked) {
+    return std::ranges::all_of(business_.places, [&](const Place& place) {
+      if (!place.IsCoolstore()) return true;
+      const auto [known, fresh] = pulled_up_to.try_emplace({&place, blanked.table});
+      if (fresh) known->second = PulledUpTo(Connection(PackhouseFile(place.packhouse.folder())), *blanked.table, place);
+      return known->second >= blanked.log_number;
+    });
+  };
   for (auto blanked = blanked_.begin(); blanked != blanked_.end();) {
-    if (blanked->due > now) {
+    const bool waits = blanked->table && !blanked->for_good && !passed_over(*blanked);
+    if (blanked->due > now || waits) {
       ++blanked;
       continue;
     }
-    int& left = left_without_key_[blanked->row.table];
-    if (!blanked->receiver && left < kMostLeftWithoutKey && dice_.OneIn(6)) {
-      ++left;
-      ++tally_["rows of their own left without a key for good"];
-    } else if (blanked->reported && blanked->row.table == "PCS" && !std::exchange(deleted_a_line_, true)) {
-      Delete(*blanked);
-    } else {
-      Mend(*blanked);
-    }
+    if (!blanked->for_good) Settle(*blanked);
     blanked = blanked_.erase(blanked);
+  }
+}
+
+void HeadOfficeStaff::Settle(const Blanked& blanked) {
+  switch (blanked.fate) {
+    case Fate::kDeleted:
+      return Delete(blanked);
+    case Fate::kEnteredAgain:
+      return EnterAgain(blanked);
+    case Fate::kMended:
+    case Fate::kMendedAfterALateLine:
+      return Mend(blanked);
   }
 }
 
@@ -194,6 +263,9 @@ void HeadOfficeStaff::Mend(const Blanked& blanked) {
   amends_.without_key.erase(blanked.row);
   amends_.mended.insert(blanked.row);
   ++tally_[blanked.receiver ? "transfer lines mended" : "rows of their own mended"];
+  if (!blanked.table) return;
+  const std::scoped_lock lock(mutex_);
+  to_mend_.erase({blanked.table->name, blanked.log_number});
 }
 
 void HeadOfficeStaff::Delete(const Blanked& line) {
@@ -201,6 +273,16 @@ void HeadOfficeStaff::Delete(const Blanked& line) {
   amends_.without_key.erase(line.row);
   amends_.deleted.insert(line.row);
   ++tally_["transfer lines deleted instead of mended"];
+}
+
+// Typed in again with its key in place of the line without, it has a new number at the head office.
+void HeadOfficeStaff::EnterAgain(const Blanked& line) {
+  const Table table(head_office_.database(), line.row.table);
+  Fields again(head_office_.Get(line.row.table, "WHERE rowid = ?", line.rowid));
+  table.Delete(line.rowid);
+  table.Insert(again.Erase("TransNo").Set(line.key_field, line.row.key));
+  amends_.without_key.erase(line.row);
+  ++tally_["transfer lines entered again with their key"];
 }
 
 Database& HeadOfficeStaff::Connection(const std::string& file) {

@@ -1,9 +1,22 @@
 #include "faults/line_watch.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace tandrel {
+
+std::string SetupValue(std::string_view request, std::string_view record) {
+  // The setup travels as XML inside the call's own.
+  const std::string named = fmt::format("&gt;{}&lt;/recordtype&gt;&lt;recordvalue&gt;", record);
+  const size_t start = request.find(named);
+  if (start == std::string_view::npos) return {};
+  const std::string_view value = request.substr(start + named.size());
+  return std::string(Trim(value.substr(0, value.find("&lt;"))));
+}
 
 bool LineWatch::StrikeAt(Sign sign, const std::function<void()>& strike, std::chrono::milliseconds patience) {
   const auto ambush = std::make_shared<Ambush>(Ambush{std::move(sign)});

@@ -7,9 +7,13 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace tandrel {
+
+// The value of a setup record of a request on the line, such as REPTABLE or REQPSRLOGN. Empty when it has none.
+std::string SetupValue(std::string_view request, std::string_view record);
 
 class LineWatch {
  public:

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <future>
+#include <ranges>
 #include <thread>
 
 #include "faults/audit.h"
@@ -27,6 +28,17 @@ void Print(std::string_view heading, const Tally& tally) {
   fmt::print("{}\n", heading);
   for (const auto& [kind, count] : tally) fmt::print("{:8} {}\n", count, kind);
   std::fflush(stdout);
+}
+
+// A finding without the names of its rows, transfers and places, so that findings of one kind are counted together.
+std::string KindOf(std::string_view finding) {
+  std::vector<std::string> words;
+  for (const auto word : std::views::split(finding, ' ')) {
+    const std::string_view text(word.begin(), word.end());
+    words.emplace_back(
+        std::ranges::any_of(text, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) ? "…" : text);
+  }
+  return fmt::format("{}", fmt::join(words, " "));
 }
 
 void WorkUntil(const std::stop_token& stop, Users& users) {
@@ -51,7 +63,10 @@ class FaultTest {
   FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
     for (Place& place : business_.places) users_.emplace_back(business_, place, /*pack_runs=*/faults, dice_.Another());
     business_.line.before_reply = [this](std::string_view request) {
-      for (Users& users : users_) users.ChangeRowOnItsWay(request);
+      for (Users& users : users_) {
+        users.ChangeRowOnItsWay(request);
+        users.ChangeWhatCame(request);
+      }
       watch_.Pass(request);
     };
   }
@@ -62,8 +77,8 @@ class FaultTest {
     for (Users& users : users_)
       threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
     threads.push_back(std::async(std::launch::async, KeepOfficeUntil, stop.get_token(), std::ref(staff_)));
-    auto struck =
-        std::async(std::launch::async, StrikeFaults, std::ref(business_), std::ref(watch_), faults_, dice_.Another());
+    auto struck = std::async(std::launch::async, StrikeFaults, std::ref(business_), std::cref(staff_), std::ref(watch_),
+                             faults_, dice_.Another());
     struck.wait();
     stop.request_stop();
     for (auto& thread : threads) thread.get();
@@ -97,6 +112,9 @@ class FaultTest {
     Print("Afterwards:", {{"rows compared", findings.rows_compared}, {"lost or wrong", findings.wrong.size()}});
     if (findings.wrong.empty()) return true;
 
+    Tally kinds;
+    for (const std::string& finding : findings.wrong) ++kinds[KindOf(finding)];
+    Print("Findings by kind:", kinds);
     findings.wrong.resize(std::min<size_t>(findings.wrong.size(), 40));
     fmt::print("{}\n", fmt::join(findings.wrong, "\n"));
     for (KeptProgram& program : business_.programs)

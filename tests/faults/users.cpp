@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <ranges>
+
 #include "autoapply/hold_string.h"
+#include "faults/line_watch.h"
 #include "model/action_msg.h"
 #include "protocol/transport_client.h"
 
@@ -29,6 +32,15 @@ const std::set<std::string> kSteeringFields = {
     "PACKRUN",       "PALLET",        "CSREFID",  "LOREF",          "LO_TYPE"};
 
 constexpr char kStockRun[] = "STOCK";
+
+// What the receiving users do to the rows of each stage of a transfer that have come: the pallets and their lines are
+// moved into the store, the temperature records taken over, the pack IDs and preclearances saved again as they are.
+struct ChangeToWhatCame {
+  std::string_view table;
+  std::string_view field;  // that names this store, if any
+};
+constexpr ChangeToWhatCame kChangesToWhatCame[] = {
+    {"PCS", "Coolstore"}, {"TRANS", "Coolstore"}, {"TTTEMPPC", "LastSite"}, {"PACKID", ""}, {"PRECLEARANCE", ""}};
 
 // True at most once in every `interval`.
 bool IsTime(std::chrono::steady_clock::time_point& next, std::chrono::milliseconds interval) {
@@ -73,6 +85,7 @@ void Users::Work() {
   transaction.Commit();
 
   if (IsTime(next_transfer_, 1s) && UnconfirmedTransfers() < kTransfersUnderWay) SendTransfer();
+  if (place_.IsCoolstore() && !sent_again_ && IsTime(next_call_, 1s)) SendAgainWhatWaits();
   if (IsTime(next_hold_, 2s) && !runs_to_hold_.empty() && Waiting("PSRSTATUS") < kHoldsWaiting) PlaceHold();
 }
 
@@ -90,9 +103,39 @@ void Users::ChangeRowOnItsWay(std::string_view request) {
   }
 }
 
+void Users::ChangeWhatCame(std::string_view request) {
+  if (SetupValue(request, "TYPE") != "REQTFR" || SetupValue(request, "SITEID") != place_.link.SiteID) return;
+  const auto change = std::ranges::find(kChangesToWhatCame, SetupValue(request, "REPTABLE"), &ChangeToWhatCame::table);
+  if (change == std::end(kChangesToWhatCame)) return;
+  const TransferTable& table = *std::ranges::find(kTransferTables, change->table, &TransferTable::name);
+  const std::string reference = SetupValue(request, "REQREFEREN");
+  const std::string pallets = table.name == "PACKID" ? SetupValue(request, "REQPALLET") : reference + "*";
+
+  const std::scoped_lock lock(mutex_);
+  if (knocked_off_ || !WaitsForKeys(place_.world.program(), reference)) return;
+  place_.world.clock.Set(SystemClock().Now());
+  Fields fields;
+  if (!change->field.empty()) fields.Set(change->field, place_.code());
+  Transaction transaction(packhouse_.database());
+  for (const Row& row : packhouse_.Rows(table.name, "WHERE Pallet GLOB ?", pallets)) {
+    const RowKey key{std::string(table.name), row.Text(table.key)};
+    if (promises_.moves.contains(key)) continue;
+    packhouse_.Change(table.name, fields, "rowid = ?", row.rowid());
+    const Row changed = packhouse_.Get(table.name, "WHERE rowid = ?", row.rowid());
+    Fields& own = promises_.moves[key];
+    for (const std::string_view field :
+         {change->field, std::string_view("CreateDateTime"), std::string_view("RepSeconds")}) {
+      if (!field.empty() && changed.Has(field)) own.Set(field, changed[field]);
+    }
+    ++tally_[fmt::format("{} rows changed that came with a transfer that waits", table.name)];
+  }
+  transaction.Commit();
+}
+
 void Users::KnockOff() {
   const std::scoped_lock lock(mutex_);
   recent_.clear();
+  knocked_off_ = true;
 }
 
 int64_t Users::Waiting(std::string_view table) {
@@ -173,9 +216,30 @@ void Users::LoadOutPallets(const std::string& reference) {
     packhouse_.AddMany("TRANS", 1 + dice_.Below(8),
                        [&](int) { return NewRow("TRANS").Set(RandomValues("TRANS")).Set("Pallet", pallet); });
     packhouse_.Add("TTTEMPPC", {{"Pallet", pallet}, {"TempPC", pallet}});
+    packhouse_.Add("PRECLEARANCE", {{"Site", place_.code()}, {"Pallet", pallet}});
     packhouse_.AddMany("PACKID", 3, [&](int pack) {
       return Fields{{"Pallet", pallet}, {"PackID", pallet + AST(pack)}};
     });
+  }
+}
+
+// A receiver whose transfer waits for lines rings to ask after it, once it has put away what came, and the transfer's
+// message is sent once more. The head office then announces it twice, and the second task must leave alone what the
+// first took. Once in a run.
+void Users::SendAgainWhatWaits() {
+  const Place& to = business_.places[&place_ == &business_.places[0]];
+  if (!receiver_) receiver_.emplace(OpenForTest(to.world.installation.data_dir + kProgramDatabaseName));
+  if (!receiving_store_) receiving_store_.emplace(OpenForTest(PackhouseFile(to.packhouse.folder())));
+  for (const Transfer& transfer : promises_.transfers | std::views::reverse | std::views::take(kTransfersUnderWay)) {
+    const int64_t put_away = receiving_store_->QueryInteger(
+        "SELECT (SELECT count(*) FROM PCS WHERE Pallet GLOB ?1 AND Coolstore = ?2) + "
+        "(SELECT count(*) FROM TRANS WHERE Pallet GLOB ?1 AND Coolstore = ?2)",
+        transfer.reference + "*", to.code());
+    if (put_away == 0 || !WaitsForKeys(*receiver_, transfer.reference)) continue;
+    AddMessage(kPalletTransferOut, to.code(), transfer.reference);
+    sent_again_ = true;
+    ++tally_["transfers sent again when their receiver asked after them"];
+    return;
   }
 }
 
@@ -207,34 +271,17 @@ void Users::TakeInTransfers() {
   for (ActionMsgRow task : Select<ActionMsgRow>(program, "WHERE MsgTo = ? AND MsgSubType IN (?, ?)", place_.code(),
                                                 kPalletTransferIn, kBinTransferIn)) {
     if (!std::exchange(task.ReqRevRep, true)) Update(program, task, &ActionMsgRow::ReqRevRep);
-    if (!task.RevRepComplete && task.MsgSubType == kPalletTransferIn && WaitsForKeys(program, task.Reference)) {
-      MovePalletsThatCame(task.Reference);
-    }
     if (!task.RevRepComplete || !confirmed_.insert(task.Reference).second) continue;
 
     // A transfer that is announced twice is pulled twice, which would hide what the first pull left out.
     const Place& from = *std::ranges::find(business_.places, task.MsgFrom, &Place::code);
     Database sender = OpenForTest(PackhouseFile(from.packhouse.folder()));
     Database head_office = OpenForTest(PackhouseFile(business_.head_office.folder()));
-    CompareTransfer(task.Reference, sender, head_office, packhouse_.database(), promises_.moves, promises_.broken);
+    CompareTransfer(task.Reference, sender, head_office, place_, promises_.moves, promises_.broken);
     ++tally_["transfers taken in"];
     const bool pallets = task.MsgSubType == kPalletTransferIn;
     AddMessage(pallets ? kPalletConfirmationOut : kBinConfirmationOut, task.MsgFrom, task.Reference);
   }
-}
-
-// Their transfer is not complete, but what has come is here, and the rest must leave it as they have put it.
-void Users::MovePalletsThatCame(const std::string& reference) {
-  Transaction transaction(packhouse_.database());
-  for (const Row& line :
-       packhouse_.Rows("PCS", "WHERE Pallet GLOB ? AND Coolstore IS NOT ?", reference + "*", place_.code())) {
-    packhouse_.Change("PCS", {{"Coolstore", place_.code()}}, "rowid = ?", line.rowid());
-    const Row moved = packhouse_.Get("PCS", "WHERE rowid = ?", line.rowid());
-    Fields& change = promises_.moves[{"PCS", moved.Text("RepTransID")}];
-    for (const std::string_view field : {"Coolstore", "CreateDateTime", "RepSeconds"}) change.Set(field, moved[field]);
-    ++tally_["pallet lines moved while their transfer waited"];
-  }
-  transaction.Commit();
 }
 
 void Users::AddMessage(std::string_view subtype, const std::string& to, const std::string& reference) {
