@@ -108,7 +108,9 @@ void AuditHolds(Business& business, Place& place, const std::vector<Hold>& holds
       Compare(place.packhouse.database(), store.database(), {.table = table, .start = place.link.SystemID}, findings);
     }
     for (const auto& [run, market] : holds) {
-      const bool held = store.Count("PCS", "WHERE PackRun = ? AND HoldMarket = ?", run, market) == 2;
+      // Each pallet of the run, its line and its summary.
+      const int64_t rows = store.Count("PCS", "WHERE PackRun = ?", run);
+      const bool held = rows >= 2 && store.Count("PCS", "WHERE PackRun = ? AND HoldMarket = ?", run, market) == rows;
       if (held && store.Count("TRANS", "WHERE PackRun = ? AND RecordType = 'CMA'", run) > 0) continue;
       findings.wrong.push_back(fmt::format("The hold on {} is not applied at {}", run, coolstore.code()));
     }

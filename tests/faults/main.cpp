@@ -14,6 +14,7 @@
 #include "faults/audit.h"
 #include "faults/faults.h"
 #include "faults/head_office_staff.h"
+#include "faults/pallet_movers.h"
 #include "faults/users.h"
 #include "support/folders_in_memory.h"
 
@@ -46,6 +47,16 @@ void KeepOfficeUntil(const std::stop_token& stop, HeadOfficeStaff& staff) {
   staff.KnockOff();
 }
 
+// Users at a task of their own, who keep an eye on the programs' work to choose their moment.
+template <typename Workers>
+void KeepAtItUntil(const std::stop_token& stop, Workers& workers) {
+  while (!stop.stop_requested()) {
+    workers.Work();
+    std::this_thread::sleep_for(25ms);
+  }
+  workers.KnockOff();
+}
+
 class FaultTest {
  public:
   FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
@@ -62,6 +73,7 @@ class FaultTest {
     for (Users& users : users_)
       threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
     threads.push_back(std::async(std::launch::async, KeepOfficeUntil, stop.get_token(), std::ref(staff_)));
+    threads.push_back(std::async(std::launch::async, KeepAtItUntil<PalletMovers>, stop.get_token(), std::ref(movers_)));
     auto struck =
         std::async(std::launch::async, StrikeFaults, std::ref(business_), std::ref(watch_), faults_, dice_.Another());
     struck.wait();
@@ -72,6 +84,9 @@ class FaultTest {
     Tally work;
     for (const Users& users : users_) {
       for (const auto& [kind, count] : users.tally()) work[kind] += count;
+    }
+    for (const Tally* others : {&movers_.tally()}) {
+      for (const auto& [kind, count] : *others) work[kind] += count;
     }
     Print("Meanwhile:", work);
     Print("At the head office:", staff_.tally());
@@ -110,6 +125,7 @@ class FaultTest {
     for (const Users& users : users_) promises.push_back(&users.promises());
     Findings findings;
     Audit(business_, promises, staff_.amends(), findings);
+    movers_.Audit(findings);
     return findings;
   }
 
@@ -120,6 +136,7 @@ class FaultTest {
   LineWatch watch_;
   Business business_;
   HeadOfficeStaff staff_{business_, dice_.Another()};
+  PalletMovers movers_{business_, faults_};
 };
 
 }  // namespace
