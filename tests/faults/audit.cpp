@@ -15,10 +15,13 @@ const std::set<std::string> kOwnFields = {
     "SiteStamp",
     // Its own orders, invoicing, reporting and progress.
     "SysOrder", "LO_OrderLine", "LO_SCMLine", "PostedInv", "InvUpdFrt", "RepSent", "KNZBatch", "NRDMattester",
-    "AutoDone", "DonePackrun", "DonePCS", "DoneAll"};
+    "AutoDone", "DonePackrun", "DonePCS", "DoneAll",
+    // The number that the header of a reading has where it stands.
+    "TransNoHdr"};
 
-constexpr std::string_view kStockTables[] = {"PCS",      "TRANS",   "CSREF",      "LOCTRANS", "PACKID",
-                                             "TTTEMPPC", "PACKRUN", "PACKRUNQTY", "REJANAL",  "BINS"};
+constexpr std::string_view kStockTables[] = {"PCS",     "TRANS",    "CSREF",         "LOCTRANS",
+                                             "PACKID",  "TTTEMPPC", "PACKRUN",       "PACKRUNQTY",
+                                             "REJANAL", "BINS",     "CSROOMTEMPAIR", "CSROOMTEMPPALLET"};
 constexpr std::string_view kHoldTables[] = {"PRUNMASTER", "PSRSTATUS", "PSRHOLDS"};
 
 // In each table, the field that begins with the reference of the row's transfer.

@@ -7,9 +7,14 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 namespace tandrel {
+
+// The value of one of a request's setup records, such as its TYPE, however the call's XML carries the setup's.
+// Blank where it has none.
+std::string SetupValue(std::string_view request, std::string_view record);
 
 class LineWatch {
  public:

@@ -9,12 +9,14 @@
 #include <fmt/format.h>
 
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "faults/audit.h"
 #include "faults/faults.h"
 #include "faults/head_office_staff.h"
 #include "faults/pallet_movers.h"
+#include "faults/room_checks.h"
 #include "faults/users.h"
 #include "support/folders_in_memory.h"
 
@@ -60,9 +62,11 @@ void KeepAtItUntil(const std::stop_token& stop, Workers& workers) {
 class FaultTest {
  public:
   FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
+    room_checks_.emplace(business_);
     for (Place& place : business_.places) users_.emplace_back(business_, place, /*pack_runs=*/faults, dice_.Another());
     business_.line.before_reply = [this](std::string_view request) {
       for (Users& users : users_) users.ChangeRowOnItsWay(request);
+      room_checks_->ChangeOnTheLine(request);
       watch_.Pass(request);
     };
   }
@@ -74,6 +78,8 @@ class FaultTest {
       threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
     threads.push_back(std::async(std::launch::async, KeepOfficeUntil, stop.get_token(), std::ref(staff_)));
     threads.push_back(std::async(std::launch::async, KeepAtItUntil<PalletMovers>, stop.get_token(), std::ref(movers_)));
+    threads.push_back(
+        std::async(std::launch::async, KeepAtItUntil<RoomChecks>, stop.get_token(), std::ref(*room_checks_)));
     auto struck =
         std::async(std::launch::async, StrikeFaults, std::ref(business_), std::ref(watch_), faults_, dice_.Another());
     struck.wait();
@@ -85,7 +91,7 @@ class FaultTest {
     for (const Users& users : users_) {
       for (const auto& [kind, count] : users.tally()) work[kind] += count;
     }
-    for (const Tally* others : {&movers_.tally()}) {
+    for (const Tally* others : {&movers_.tally(), &room_checks_->tally()}) {
       for (const auto& [kind, count] : *others) work[kind] += count;
     }
     Print("Meanwhile:", work);
@@ -133,6 +139,8 @@ class FaultTest {
   Dice dice_;
   FoldersInMemory in_memory_;  // what a killed program has written stays, on a disk or not
   std::deque<Users> users_;    // of each place; they and the watch outlast the line, which calls on them
+  // Made once the business is, they outlast it as the users do.
+  std::optional<RoomChecks> room_checks_;
   LineWatch watch_;
   Business business_;
   HeadOfficeStaff staff_{business_, dice_.Another()};
