@@ -19,9 +19,9 @@ const std::set<std::string> kOwnFields = {
     // The number that the header of a reading has where it stands.
     "TransNoHdr"};
 
-constexpr std::string_view kStockTables[] = {"PCS",     "TRANS",    "CSREF",         "LOCTRANS",
-                                             "PACKID",  "TTTEMPPC", "PACKRUN",       "PACKRUNQTY",
-                                             "REJANAL", "BINS",     "CSROOMTEMPAIR", "CSROOMTEMPPALLET"};
+constexpr std::string_view kStockTables[] = {"PCS",      "TRANS",   "CSREF",         "LOCTRANS",        "PACKID",
+                                             "TTTEMPPC", "PACKRUN", "PACKRUNQTY",    "PACKRUNEST",      "PACKRUNQTYEST",
+                                             "REJANAL",  "BINS",    "CSROOMTEMPAIR", "CSROOMTEMPPALLET"};
 constexpr std::string_view kHoldTables[] = {"PRUNMASTER", "PSRSTATUS", "PSRHOLDS"};
 
 // In each table, the field that begins with the reference of the row's transfer.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "faults/audit.h"
+#include "faults/estimates.h"
 #include "faults/faults.h"
 #include "faults/head_office_staff.h"
 #include "faults/pallet_movers.h"
@@ -80,6 +81,7 @@ class FaultTest {
     threads.push_back(std::async(std::launch::async, KeepAtItUntil<PalletMovers>, stop.get_token(), std::ref(movers_)));
     threads.push_back(
         std::async(std::launch::async, KeepAtItUntil<RoomChecks>, stop.get_token(), std::ref(*room_checks_)));
+    threads.push_back(std::async(std::launch::async, KeepAtItUntil<Estimates>, stop.get_token(), std::ref(estimates_)));
     auto struck =
         std::async(std::launch::async, StrikeFaults, std::ref(business_), std::ref(watch_), faults_, dice_.Another());
     struck.wait();
@@ -91,7 +93,7 @@ class FaultTest {
     for (const Users& users : users_) {
       for (const auto& [kind, count] : users.tally()) work[kind] += count;
     }
-    for (const Tally* others : {&movers_.tally(), &room_checks_->tally()}) {
+    for (const Tally* others : {&movers_.tally(), &room_checks_->tally(), &estimates_.tally()}) {
       for (const auto& [kind, count] : *others) work[kind] += count;
     }
     Print("Meanwhile:", work);
@@ -145,6 +147,7 @@ class FaultTest {
   Business business_;
   HeadOfficeStaff staff_{business_, dice_.Another()};
   PalletMovers movers_{business_, faults_};
+  Estimates estimates_{business_};
 };
 
 }  // namespace
