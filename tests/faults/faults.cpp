@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "faults/table_log_refusal.h"
+
 namespace tandrel {
 namespace {
 
@@ -213,6 +215,14 @@ Target FilesTarget(Business& business) {
           .longest_respite = 500ms};
 }
 
+// Its reply is lost on the line, apart from the line's own mishaps, which it neither waits for nor holds up.
+Target TableLogTarget(Business& business, LineWatch& watch) {
+  return {
+      .faults = {{"a table log refused in part at the head office, its reply lost",
+                  [&business, &watch](Dice& dice) { return RefuseTableLogInPart(business, watch, kAmbush, dice); }}},
+      .longest_respite = 2s};
+}
+
 Target PullsTarget(Business& business, LineWatch& watch) {
   Target target{.longest_respite = 300ms};
   for (Place& place : business.places) {
@@ -303,7 +313,8 @@ class Campaign {
 }  // namespace
 
 std::map<std::string, int> StrikeFaults(Business& business, LineWatch& watch, int count, Dice dice) {
-  std::vector<Target> targets = {LineTarget(business.line), FilesTarget(business), PullsTarget(business, watch)};
+  std::vector<Target> targets = {LineTarget(business.line), FilesTarget(business), PullsTarget(business, watch),
+                                 TableLogTarget(business, watch)};
   for (KeptProgram& program : business.programs) {
     const auto served = std::ranges::find(business.places, &program, [](const Place& place) { return &place.sender; });
     targets.push_back(ProgramTarget(program, business, served == business.places.end() ? nullptr : &*served, watch));

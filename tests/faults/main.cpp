@@ -18,6 +18,7 @@
 #include "faults/head_office_staff.h"
 #include "faults/pallet_movers.h"
 #include "faults/room_checks.h"
+#include "faults/table_log_refusal.h"
 #include "faults/users.h"
 #include "support/folders_in_memory.h"
 
@@ -134,6 +135,7 @@ class FaultTest {
     Findings findings;
     Audit(business_, promises, staff_.amends(), findings);
     movers_.Audit(findings);
+    AuditTableLog(business_, findings);
     return findings;
   }
 
