@@ -15,10 +15,13 @@ const std::set<std::string> kOwnFields = {
     "SiteStamp",
     // Its own orders, invoicing, reporting and progress.
     "SysOrder", "LO_OrderLine", "LO_SCMLine", "PostedInv", "InvUpdFrt", "RepSent", "KNZBatch", "NRDMattester",
-    "AutoDone", "DonePackrun", "DonePCS", "DoneAll"};
+    "AutoDone", "DonePackrun", "DonePCS", "DoneAll",
+    // The number that the header of a reading has where it stands.
+    "TransNoHdr"};
 
-constexpr std::string_view kStockTables[] = {"PCS",      "TRANS",   "CSREF",      "LOCTRANS", "PACKID",
-                                             "TTTEMPPC", "PACKRUN", "PACKRUNQTY", "REJANAL",  "BINS"};
+constexpr std::string_view kStockTables[] = {"PCS",      "TRANS",   "CSREF",         "LOCTRANS",        "PACKID",
+                                             "TTTEMPPC", "PACKRUN", "PACKRUNQTY",    "PACKRUNEST",      "PACKRUNQTYEST",
+                                             "REJANAL",  "BINS",    "CSROOMTEMPAIR", "CSROOMTEMPPALLET"};
 constexpr std::string_view kHoldTables[] = {"PRUNMASTER", "PSRSTATUS", "PSRHOLDS"};
 
 // The rows of a table whose `field` begins with `start`, and what to allow for in comparing them.
@@ -109,7 +112,9 @@ void AuditHolds(Business& business, Place& place, const std::vector<Hold>& holds
       Compare(place.packhouse.database(), store.database(), {.table = table, .start = place.link.SystemID}, findings);
     }
     for (const auto& [run, market] : holds) {
-      const bool held = store.Count("PCS", "WHERE PackRun = ? AND HoldMarket = ?", run, market) == 2;
+      // Each pallet of the run, its line and its summary.
+      const int64_t rows = store.Count("PCS", "WHERE PackRun = ?", run);
+      const bool held = rows >= 2 && store.Count("PCS", "WHERE PackRun = ? AND HoldMarket = ?", run, market) == rows;
       if (held && store.Count("TRANS", "WHERE PackRun = ? AND RecordType = 'CMA'", run) > 0) continue;
       findings.wrong.push_back(fmt::format("The hold on {} is not applied at {}", run, coolstore.code()));
     }

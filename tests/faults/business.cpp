@@ -62,6 +62,10 @@ std::vector<std::string> Business::Files() const {
   return files;
 }
 
+std::string Business::HeadOfficeProgramFile() const {
+  return head_office_world_.installation.data_dir + kProgramDatabaseName;
+}
+
 void Business::AddWebService() {
   const WebFolder folder = InstallTestWebService(head_office_world_, 0);
   head_office_world_.ChangeSettings(

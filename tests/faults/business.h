@@ -55,6 +55,8 @@ class Business {
 
   // Every database file.
   std::vector<std::string> Files() const;
+  // The head office's own Tandrel.dbc, beside its web service.
+  std::string HeadOfficeProgramFile() const;
 
   TestPackhouse& head_office = head_office_world_.AddPackhouse("HO01");
   std::vector<Place> places;  // the two coolstores first

@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "faults/table_log_refusal.h"
+
 namespace tandrel {
 namespace {
 
@@ -261,6 +263,14 @@ Target FilesTarget(Business& business) {
       .longest_respite = 500ms};
 }
 
+// Its reply is lost on the line, apart from the line's own mishaps, which it neither waits for nor holds up.
+Target TableLogTarget(Business& business, LineWatch& watch) {
+  return {.faults = {Plain(
+              "a table log refused in part at the head office, its reply lost",
+              [&business, &watch](Dice& dice) { return RefuseTableLogInPart(business, watch, kAmbush, dice); })},
+          .longest_respite = 2s};
+}
+
 Target PullsTarget(Business& business, const HeadOfficeStaff& staff, LineWatch& watch) {
   Target target{.longest_respite = 300ms};
   for (Place& place : business.places) {
@@ -387,7 +397,8 @@ class Campaign {
 
 std::map<std::string, int> StrikeFaults(Business& business, const HeadOfficeStaff& staff, LineWatch& watch, int count,
                                         Dice dice) {
-  std::vector<Target> targets = {LineTarget(business.line), FilesTarget(business), PullsTarget(business, staff, watch)};
+  std::vector<Target> targets = {LineTarget(business.line), FilesTarget(business), PullsTarget(business, staff, watch),
+                                 TableLogTarget(business, watch)};
   for (KeptProgram& program : business.programs) {
     const auto served = std::ranges::find(business.places, &program, [](const Place& place) { return &place.sender; });
     const Place* place = served == business.places.end() ? nullptr : &*served;

@@ -9,13 +9,16 @@
 
 namespace tandrel {
 
+// <recordtype>RECORD</recordtype><recordvalue>VALUE</recordvalue>, its marks escaped where it is a part of the call.
 std::string SetupValue(std::string_view request, std::string_view record) {
-  // The setup travels as XML inside the call's own.
-  const std::string named = fmt::format("&gt;{}&lt;/recordtype&gt;&lt;recordvalue&gt;", record);
-  const size_t start = request.find(named);
-  if (start == std::string_view::npos) return {};
-  const std::string_view value = request.substr(start + named.size());
-  return std::string(Trim(value.substr(0, value.find("&lt;"))));
+  for (size_t at = request.find(record); at != std::string_view::npos; at = request.find(record, at + 1)) {
+    const std::string_view rest = request.substr(at + record.size());
+    if (!rest.starts_with("</recordtype") && !rest.starts_with("&lt;/recordtype")) continue;
+    const size_t value = rest.find_first_of(">;", rest.find("recordvalue"));
+    if (value == std::string_view::npos) break;
+    return std::string(Trim(rest.substr(value + 1, rest.find_first_of("<&", value + 1) - value - 1)));
+  }
+  return "";
 }
 
 bool LineWatch::StrikeAt(Sign sign, const std::function<void()>& strike, std::chrono::milliseconds patience) {

@@ -12,7 +12,8 @@
 
 namespace tandrel {
 
-// The value of a setup record of a request on the line, such as REPTABLE or REQPSRLOGN. Empty when it has none.
+// The value of one of a request's setup records, such as its TYPE, however the call's XML carries the setup's.
+// Blank where it has none.
 std::string SetupValue(std::string_view request, std::string_view record);
 
 class LineWatch {

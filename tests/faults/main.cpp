@@ -9,12 +9,17 @@
 #include <fmt/format.h>
 
 #include <future>
+#include <optional>
 #include <ranges>
 #include <thread>
 
 #include "faults/audit.h"
+#include "faults/estimates.h"
 #include "faults/faults.h"
 #include "faults/head_office_staff.h"
+#include "faults/pallet_movers.h"
+#include "faults/room_checks.h"
+#include "faults/table_log_refusal.h"
 #include "faults/users.h"
 #include "support/folders_in_memory.h"
 
@@ -58,15 +63,27 @@ void KeepOfficeUntil(const std::stop_token& stop, HeadOfficeStaff& staff) {
   staff.KnockOff();
 }
 
+// Users at a task of their own, who keep an eye on the programs' work to choose their moment.
+template <typename Workers>
+void KeepAtItUntil(const std::stop_token& stop, Workers& workers) {
+  while (!stop.stop_requested()) {
+    workers.Work();
+    std::this_thread::sleep_for(25ms);
+  }
+  workers.KnockOff();
+}
+
 class FaultTest {
  public:
   FaultTest(int faults, unsigned seed) : faults_(faults), dice_(seed) {
+    room_checks_.emplace(business_);
     for (Place& place : business_.places) users_.emplace_back(business_, place, /*pack_runs=*/faults, dice_.Another());
     business_.line.before_reply = [this](std::string_view request) {
       for (Users& users : users_) {
         users.ChangeRowOnItsWay(request);
         users.ChangeWhatCame(request);
       }
+      room_checks_->ChangeOnTheLine(request);
       watch_.Pass(request);
     };
   }
@@ -77,6 +94,10 @@ class FaultTest {
     for (Users& users : users_)
       threads.push_back(std::async(std::launch::async, WorkUntil, stop.get_token(), std::ref(users)));
     threads.push_back(std::async(std::launch::async, KeepOfficeUntil, stop.get_token(), std::ref(staff_)));
+    threads.push_back(std::async(std::launch::async, KeepAtItUntil<PalletMovers>, stop.get_token(), std::ref(movers_)));
+    threads.push_back(
+        std::async(std::launch::async, KeepAtItUntil<RoomChecks>, stop.get_token(), std::ref(*room_checks_)));
+    threads.push_back(std::async(std::launch::async, KeepAtItUntil<Estimates>, stop.get_token(), std::ref(estimates_)));
     auto struck = std::async(std::launch::async, StrikeFaults, std::ref(business_), std::cref(staff_), std::ref(watch_),
                              faults_, dice_.Another());
     struck.wait();
@@ -87,6 +108,9 @@ class FaultTest {
     Tally work;
     for (const Users& users : users_) {
       for (const auto& [kind, count] : users.tally()) work[kind] += count;
+    }
+    for (const Tally* others : {&movers_.tally(), &room_checks_->tally(), &estimates_.tally()}) {
+      for (const auto& [kind, count] : *others) work[kind] += count;
     }
     Print("Meanwhile:", work);
     Print("At the head office:", staff_.tally());
@@ -128,6 +152,8 @@ class FaultTest {
     for (const Users& users : users_) promises.push_back(&users.promises());
     Findings findings;
     Audit(business_, promises, staff_.amends(), findings);
+    movers_.Audit(findings);
+    AuditTableLog(business_, findings);
     return findings;
   }
 
@@ -135,9 +161,13 @@ class FaultTest {
   Dice dice_;
   FoldersInMemory in_memory_;  // what a killed program has written stays, on a disk or not
   std::deque<Users> users_;    // of each place; they and the watch outlast the line, which calls on them
+  // Made once the business is, they outlast it as the users do.
+  std::optional<RoomChecks> room_checks_;
   LineWatch watch_;
   Business business_;
   HeadOfficeStaff staff_{business_, dice_.Another()};
+  PalletMovers movers_{business_, faults_};
+  Estimates estimates_{business_};
 };
 
 }  // namespace

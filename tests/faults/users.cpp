@@ -50,14 +50,14 @@ bool IsTime(std::chrono::steady_clock::time_point& next, std::chrono::millisecon
   return true;
 }
 
+}  // namespace
+
 void AddPallet(TestPackhouse& packhouse, const std::string& site, Fields pallet) {
   pallet.Set({{"Site", site}, {"Coolstore", site}, {"StoreMethod", "CN"}, {"CooledFruit", 7000}});
   for (const HoldKind kind : kHoldKinds) pallet.Set(FormOf(kind).column, NoHolds(kind));
   packhouse.Add("PCS", pallet.Set("RecordType", "PS"));
   packhouse.Add("PCS", pallet.Set("RecordType", "GS").Set("Grower", "1204"));
 }
-
-}  // namespace
 
 Users::Users(Business& business, Place& place, int pack_runs, Dice dice)
     : business_(business), place_(place), packhouse_(place.packhouse), dice_(dice) {

@@ -16,6 +16,9 @@
 
 namespace tandrel {
 
+// A pallet of one line at the site's own store, on which no hold has been placed yet.
+void AddPallet(TestPackhouse& packhouse, const std::string& site, Fields pallet);
+
 class Users {
  public:
   // A coolstore begins with a pallet of each of `pack_runs` runs, on which either coolstore may place a hold.

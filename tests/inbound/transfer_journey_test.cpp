@@ -129,7 +129,7 @@ TEST_P(LostAnswerTest, CallThatComesAgainIsStoredOnce) {
   LoadOutPallets(sender.packhouse, 4, 130);
   head_office.line.Arrange(GetParam().mishap);
   Carry({kPalletTransferOut, kPalletTransferIn, kPalletConfirmationOut, kPalletConfirmationIn}, kArchivedTables);
-  EXPECT_FALSE(head_office.line.IsPending()) << "no answer was lost";
+  EXPECT_FALSE(head_office.line.IsPending(GetParam().mishap.in_call)) << "no answer was lost";
   ExpectEachCountedOnce();
   std::vector<std::string> arrived;
   for (const ActionMsgRow& message : head_office.world.Rows<ActionMsgRow>()) arrived.push_back(message.MsgSubType);

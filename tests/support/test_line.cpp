@@ -64,23 +64,33 @@ TestLine::~TestLine() {
 
 void TestLine::Arrange(const Mishap& mishap) {
   const std::scoped_lock lock(mutex_);
-  pending_ = mishap;
+  pending_.insert_or_assign(mishap.in_call, mishap);
 }
 
-bool TestLine::IsPending() const {
+bool TestLine::IsPending(std::string_view in_call) const {
   const std::scoped_lock lock(mutex_);
-  return pending_.has_value();
+  return pending_.contains(in_call);
 }
 
-bool TestLine::Withdraw() {
+bool TestLine::Withdraw(std::string_view in_call) {
   const std::scoped_lock lock(mutex_);
-  return std::exchange(pending_, std::nullopt).has_value();
+  const auto mishap = pending_.find(in_call);
+  if (mishap == pending_.end()) return false;
+  pending_.erase(mishap);
+  return true;
 }
 
 std::optional<Mishap> TestLine::TakeMishap(std::string_view request) {
   const std::scoped_lock lock(mutex_);
-  if (!pending_ || !Contains(request, pending_->in_call) || pending_->calls_before-- > 0) return std::nullopt;
-  return std::exchange(pending_, std::nullopt);
+  // The one that waits for any text comes first in the map, and last here.
+  for (auto pending = pending_.rbegin(); pending != pending_.rend(); ++pending) {
+    Mishap& mishap = pending->second;
+    if (!Contains(request, mishap.in_call) || mishap.calls_before-- > 0) continue;
+    const Mishap taken = mishap;
+    pending_.erase(std::next(pending).base());
+    return taken;
+  }
+  return std::nullopt;
 }
 
 void TestLine::AcceptCallers(std::stop_token stop) {

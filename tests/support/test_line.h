@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,11 +45,13 @@ class TestLine {
   // on a thread of the line's, and must be set before the first call.
   std::function<void(std::string_view request)> before_reply;
 
-  // One at a time. It stays pending until it has met a call that would otherwise have been passed on.
+  // One at a time for each text that a mishap waits for. It stays pending until it has met a call that would otherwise
+  // have been passed on. One that waits for a text meets its call before one that waits for any.
   void Arrange(const Mishap& mishap);
-  bool IsPending() const;
+  // Of the mishap that waits for this text; by default, of the one that waits for any call.
+  bool IsPending(std::string_view in_call = {}) const;
   // False when it has happened already.
-  bool Withdraw();
+  bool Withdraw(std::string_view in_call = {});
 
  private:
   void AcceptCallers(std::stop_token stop);
@@ -59,7 +62,7 @@ class TestLine {
   RawListener listener_;
   std::atomic<int> service_port_ = 0;
   mutable std::mutex mutex_;
-  std::optional<Mishap> pending_;
+  std::map<std::string, Mishap, std::less<>> pending_;  // by the text that it waits for
   std::jthread acceptor_{[this](std::stop_token stop) { AcceptCallers(stop); }};
 };
 

@@ -17,6 +17,8 @@ class TestPackhouse {
  public:
   // Makes an empty Varo.dbc in the folder.
   TestPackhouse(std::string folder, std::string system_id, Clock& clock);
+  // Another user of the same file, with a connection of their own, for a thread of their own.
+  TestPackhouse OtherUser() const { return TestPackhouse(folder_, system_id_, clock_, Existing()); }
 
   const std::string& folder() const { return folder_; }
   const std::string& system_id() const { return system_id_; }
@@ -60,6 +62,10 @@ class TestPackhouse {
   int64_t CountWaiting(std::string_view table) { return Count(table, "WHERE RepBatch = 0"); }
 
  private:
+  struct Existing {};
+  TestPackhouse(std::string folder, std::string system_id, Clock& clock, Existing)
+      : folder_(std::move(folder)), system_id_(std::move(system_id)), clock_(clock) {}
+
   Table Open(std::string_view table) { return Table(database(), table); }
   int64_t AddRow(const Table& table, const Fields& fields);
 
