@@ -5,12 +5,9 @@
 #include <regex>
 
 #include "faults/line_watch.h"
-#include "platform/text.h"
 
 namespace tandrel {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Several checks a minute at each coolstore.
 constexpr std::chrono::seconds kBetweenChecks{3};
@@ -26,10 +23,13 @@ void AllowNullBatches(const std::string& file) {
                        kHeaders);
   };
   const std::string table = schema("table")[0].Text("sql");
+  const std::string allowing =
+      std::regex_replace(table, std::regex(R"(RepBatch(\s+)INTEGER NOT NULL)"), "RepBatch$1INTEGER");
+  if (allowing == table) throw std::runtime_error(fmt::format("{} has no RepBatch that refuses a NULL", kHeaders));
   const Cursor indexes = schema("index");
   Transaction transaction(store);
   store.Execute(fmt::format("ALTER TABLE {0} RENAME TO {0}_BEFORE", kHeaders));
-  store.ExecuteScript(std::regex_replace(table, std::regex(R"(RepBatch(\s+)INTEGER NOT NULL)"), "RepBatch$1INTEGER"));
+  store.ExecuteScript(allowing);
   store.Execute(fmt::format("INSERT INTO {0} SELECT * FROM {0}_BEFORE", kHeaders));
   store.Execute(fmt::format("DROP TABLE {}_BEFORE", kHeaders));
   for (const Row& index : indexes) store.ExecuteScript(index.Text("sql"));
