@@ -49,8 +49,8 @@ struct TransferKind {
 constexpr TransferKind kPallets = {"Receiving Transfer Pallet Data...", kPalletStages, MakePalletRequestSetup};
 constexpr TransferKind kBins = {"Recieving Transfer Bin Data...", kBinStages, MakeBinRequestSetup};
 
-// The tasks of one transfer: a transfer is announced again when the answer to its announcement is lost. The parameter
-// is one task's RecordNum.
+// The tasks of one transfer. A transfer has two when the sending site's users send its message again, or when the same
+// archive is imported twice. The parameter is one task's RecordNum.
 constexpr std::string_view kTasksOfTheTransfer =
     "SELECT twin.RecordNum FROM ActionMsg task JOIN ActionMsg twin USING (Reference, MsgFrom, CSRefID) "
     "WHERE task.RecordNum = ?";
