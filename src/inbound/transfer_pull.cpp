@@ -56,7 +56,8 @@ constexpr std::string_view kTasksOfTheTransfer =
     "WHERE task.RecordNum = ?";
 
 // What the transfer remembers of one stage's rows at the head office: those that came and those passed over, by this
-// task and by the transfer's other tasks.
+// task and by the transfer's other tasks. A row that came is unsure until the site's database is known to have kept
+// it: the program may have stopped in between.
 struct Memory {
   RowsPassedOver own;     // as the program database holds this task's
   RowsPassedOver others;  // the other tasks'
@@ -64,6 +65,9 @@ struct Memory {
   // Whether the stage, or in the pack-ID stage the pallet, has been posted before.
   bool Knows(const std::string& pallet) const { return Holds(own, pallet) || Holds(others, pallet); }
   bool Took(int64_t number) const { return Took(own, number) || Took(others, number); }
+  // Whether rows of the stage, or of the pallet, may have come that no task is sure of.
+  bool Unsure(const std::string& pallet) const { return Unsure(own, pallet) || Unsure(others, pallet); }
+  bool UnsureAnywhere() const { return Unsure(own, std::nullopt) || Unsure(others, std::nullopt); }
   // Whether this task, or also another of the transfer, waits there for rows without a key.
   bool Waits() const { return Waits(own); }
   bool WaitsAnywhere() const { return Waits(own) || Waits(others); }
@@ -77,7 +81,13 @@ struct Memory {
   }
   static bool Took(const RowsPassedOver& rows, int64_t number) {
     const auto found = rows.find(number);
-    return found != rows.end() && found->second.taken;
+    return found != rows.end() && found->second.taken && !found->second.unsure;
+  }
+  // Of every pallet where there is none.
+  bool Unsure(const RowsPassedOver& rows, const std::optional<std::string>& pallet) const {
+    return std::ranges::any_of(rows, [&](const auto& row) {
+      return row.second.unsure && (!pallet || row.second.pallet == *pallet) && !Took(row.first);
+    });
   }
 };
 
@@ -89,18 +99,21 @@ class TransferPull {
       : replication_(replication), program_(replication.program), kind_(kind), task_(task), import_(import) {}
 
   // A transfer that waited for rows without a key takes, in the cycle that brings the last of them, what the head
-  // office has had since for the stages done before: a line that came late, or a pack ID for one of its pallets.
+  // office has had since for the stages done before: a line that came late, or a pack ID for one of its pallets. So
+  // does a cycle after one that stopped midway, which may have been that cycle. Until the second look is over, what
+  // such a cycle takes stays unsure, so that a stop before its end leaves the look to the next cycle.
   Outcome Run() {
     replication_.SetStatus(kind_.status);
     Outcome outcome;
     outcome.Attempt([&] {
       Prepare();
-      const bool waited =
-          std::ranges::any_of(memories_, [](const auto& stage) { return stage.second.WaitsAnywhere(); });
+      looks_again_ = std::ranges::any_of(
+          memories_, [](const auto& stage) { return stage.second.WaitsAnywhere() || stage.second.UnsureAnywhere(); });
       for (const Stage& stage : kind_.stages) Pull(stage);
-      if (waited && passed_over_.empty()) {
+      if (looks_again_ && passed_over_.empty()) {
         for (const Stage& stage : kind_.stages) PullAgain(stage);
       }
+      if (looks_again_) BeSureOfWhatCame();
       if (!passed_over_.empty()) LeaveOpen();
       Record(&ActionMsgRow::RevRepComplete, kind_.stages.back().table);
     });
@@ -138,15 +151,19 @@ class TransferPull {
       if (stage == kind_.stages.end()) continue;
       Memory& memory = memories_[stage->table];
       RowsPassedOver& rows = row.ActionMsgNo == task_.RecordNum ? memory.own : memory.others;
-      // A row that one of the other tasks took and another passed over has come.
-      Remembered& remembered = rows.try_emplace(row.LogNum, Remembered{.pallet = row.Pallet}).first->second;
-      remembered.taken = remembered.taken || row.Taken;
+      // A row that one of the other tasks took and another passed over has come, and one that any of them is sure of
+      // was kept.
+      const Remembered read{.pallet = row.Pallet, .taken = row.Taken, .unsure = row.Taken && row.Unsure};
+      const auto [remembered, first] = rows.try_emplace(row.LogNum, read);
+      if (!first && Certainty(read) > Certainty(remembered->second)) remembered->second = read;
     }
     taken_by_another_ = program_.QueryInteger(fmt::format("SELECT EXISTS (SELECT 1 FROM ActionMsg WHERE RecordNum IN "
                                                           "({}) AND RecordNum <> ? AND RevRepComplete)",
                                                           kTasksOfTheTransfer),
                                               task_.RecordNum, task_.RecordNum) != 0;
   }
+
+  static int Certainty(const Remembered& row) { return !row.taken ? 0 : row.unsure ? 1 : 2; }
 
   // A stage that is recorded is done, unless rows that came for it later were passed over.
   bool IsDone(const Stage& stage) { return stage.done && task_.*stage.done && !memories_[stage.table].Waits(); }
@@ -205,8 +222,10 @@ class TransferPull {
   // Posts what the stage, or in the pack-ID stage the pallet, has to take, and records it as done unless rows were
   // passed over. False when they were: it then comes again at every cycle.
   //
-  // What came is remembered before the stage is recorded, so that a stop between the two leaves nothing to post
-  // again. A stop before it leaves the rows to be posted again, as they were.
+  // What comes is remembered, as unsure, before the site's database keeps it, and as sure afterwards, or in a cycle
+  // that looks again once it has; the stage is recorded last. A stop or a failure before the rows are sure leaves rows
+  // that may or may not have been kept, and the site may have changed them since: the next posting adds those that
+  // the site lacks and leaves the others as they are.
   bool Post(const Stage& stage, const Cursor& rows, const std::string& pallet, const std::function<void()>& record) {
     if (stage.brings_pallets && !rows.empty()) RegisterPallets(rows);
     const Memory& memory = memories_[stage.table];
@@ -216,11 +235,15 @@ class TransferPull {
     if (!to_post.empty()) {
       // Another task completed the transfer, and what it took is no longer remembered: the rows that the site holds
       // came then.
-      const Posting posting{.adds_only = !untaken && taken_by_another_};
+      const Posting posting{.adds_only = memory.Unsure(pallet) || (!untaken && taken_by_another_),
+                            .before_writing = [&](const std::vector<size_t>& passed_over) {
+                              Remember(stage.table,
+                                       Remembering(memory.own, pallet, rows, to_post, passed_over, /*sure=*/false));
+                            }};
       keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo, posting);
     }
     const bool whole = !passed_over_.Add(stage.table, keyless.size());
-    Remember(stage.table, Remembering(memory.own, pallet, rows, to_post, keyless));
+    Remember(stage.table, Remembering(memory.own, pallet, rows, to_post, keyless, /*sure=*/!looks_again_));
     if (whole) record();
     return whole;
   }
@@ -244,14 +267,14 @@ class TransferPull {
   // What the stage or the pallet remembers after a posting: what came, and what was passed over. Of the rows that it
   // waited for, those that `fetched` lacks have been deleted at the source.
   static RowsPassedOver Remembering(RowsPassedOver rows, const std::string& pallet, const Cursor& fetched,
-                                    const Cursor& posted, std::span<const size_t> keyless) {
+                                    const Cursor& posted, std::span<const size_t> keyless, bool sure) {
     std::set<int64_t> at_the_source;
     for (const Row& row : fetched) at_the_source.insert(NumberOf(row));
     std::erase_if(rows, [&](const auto& row) {
       return !row.second.taken && row.second.pallet == pallet && !at_the_source.contains(row.first);
     });
     for (const Row& row : posted) {
-      if (NumberOf(row) != 0) rows[NumberOf(row)] = Remembered{.pallet = pallet, .taken = true};
+      if (NumberOf(row) != 0) rows[NumberOf(row)] = Remembered{.pallet = pallet, .taken = true, .unsure = !sure};
     }
     for (const size_t i : keyless) rows[NumberOf(posted[i])] = Remembered{.pallet = pallet};
     return rows;
@@ -267,6 +290,15 @@ class TransferPull {
     if (Waiting(rows) != Waiting(memory.own)) changed_.insert(table);
     ChangePassedOver(program_, task_.SiteID, table, task_.RecordNum, memory.own, rows);
     memory.own = rows;
+  }
+
+  // The site's database has kept what the cycle took, and the second look is over.
+  void BeSureOfWhatCame() {
+    for (auto& [table, memory] : memories_) {
+      RowsPassedOver sure = memory.own;
+      for (auto& [number, row] : sure) row.unsure = false;
+      Remember(table, sure);
+    }
   }
 
   static std::set<int64_t> Waiting(const RowsPassedOver& rows) {
@@ -342,6 +374,7 @@ class TransferPull {
   PassedOver passed_over_;
   std::map<std::string_view, Memory> memories_;               // by stage
   bool taken_by_another_ = false;                             // another task of the transfer is complete
+  bool looks_again_ = false;                                  // at the stages done before, once nothing is passed over
   std::set<std::pair<std::string_view, std::string>> asked_;  // in this cycle: stages, and pallets of pack IDs
   std::set<std::string_view> changed_;  // stages whose rows passed over are others than an earlier cycle's
 };

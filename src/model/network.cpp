@@ -36,30 +36,33 @@ RowsPassedOver FindPassedOver(Database& program, std::string_view site_id, std::
   RowsPassedOver rows;
   for (const PassedOverRow& row : Select<PassedOverRow>(
            program, "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ?", site_id, table, action_msg_no)) {
-    rows.emplace(row.LogNum, Remembered{.pallet = row.Pallet, .taken = row.Taken});
+    rows.emplace(row.LogNum, Remembered{.pallet = row.Pallet, .taken = row.Taken, .unsure = row.Unsure});
   }
   return rows;
 }
 
 void ChangePassedOver(Database& program, std::string_view site_id, std::string_view table, int64_t action_msg_no,
                       const RowsPassedOver& before, const RowsPassedOver& after) {
-  // Whether `rows` lacks the row, or remembers it otherwise.
-  const auto lacks = [](const RowsPassedOver& rows, const auto& row) {
-    const auto found = rows.find(row.first);
-    return found == rows.end() || found->second != row.second;
-  };
   Transaction transaction(program);
   for (const auto& row : before) {
-    if (!lacks(after, row)) continue;
+    if (after.contains(row.first)) continue;
     program.Execute("DELETE FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ? AND LogNum = ?",
                     site_id, table, action_msg_no, row.first);
   }
-  for (const auto& row : after) {
-    if (!lacks(before, row)) continue;
-    program.Execute(
-        "INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum, Pallet, Taken) VALUES (?, ?, ?, ?, "
-        "?, ?)",
-        site_id, table, action_msg_no, row.first, row.second.pallet, row.second.taken);
+  for (const auto& [number, row] : after) {
+    const auto was = before.find(number);
+    if (was == before.end()) {
+      program.Execute(
+          "INSERT OR IGNORE INTO PassedOver (SiteID, RepTable, ActionMsgNo, LogNum, Pallet, Taken, Unsure) VALUES (?, "
+          "?, ?, ?, ?, ?, ?)",
+          site_id, table, action_msg_no, number, row.pallet, row.taken, row.unsure);
+    } else if (was->second != row) {
+      program.Execute(
+          "UPDATE PassedOver SET Pallet = ?, Taken = ?, Unsure = ? WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = "
+          "? "
+          "AND LogNum = ?",
+          row.pallet, row.taken, row.unsure, site_id, table, action_msg_no, number);
+    }
   }
   transaction.Commit();
 }

@@ -135,6 +135,7 @@ struct PassedOverRow {
   TANDREL_FIELD(int64_t, LogNum);       // SvrLogNum or ApplyLogID; in a transfer, the row's TransNo at the head office
   TANDREL_FIELD(std::string, Pallet);   // in a transfer's pack IDs, the pallet among whose rows it came; else blank
   TANDREL_FIELD(bool, Taken);           // in a transfer, a row that came rather than one passed over
+  TANDREL_FIELD(bool, Unsure);          // one that came in a posting that may not have been kept
 };
 
 // Kept for its screen; replication does not consult it.
@@ -171,6 +172,7 @@ std::optional<RepTablesRow> FindRepTable(Database& program, std::string_view tab
 struct Remembered {
   std::string pallet;
   bool taken = false;
+  bool unsure = false;
   auto operator<=>(const Remembered&) const = default;
 };
 

@@ -307,15 +307,17 @@ CREATE INDEX RevRepPallets_ActionMsgNo ON RevRepPallets (ActionMsgNo);
 -- The rows that a pull passed over for want of a key, to be asked for again once the head office has mended them: of
 -- pallet status, holds and instructions by their log number, which the mend leaves as it was, and of a transfer
 -- (ActionMsgNo) by their TransNo at the head office, with the pallet among whose pack IDs they came. A transfer also
--- keeps here, as Taken, the rows that came, which are the site's from then on. A file of an earlier build is given this
--- table, and its indexes, at start; one whose table has no Pallet or Taken yet is given those.
+-- keeps here, as Taken, the rows that came, which are the site's from then on; Unsure while it is not known that the
+-- site's database kept them. A file of an earlier build is given this table, and its indexes, at start; one whose table
+-- has no Pallet, Taken or Unsure yet is given those.
 CREATE TABLE PassedOver (
   SiteID      CHAR(9) NOT NULL DEFAULT '',
   RepTable    CHAR(20) NOT NULL DEFAULT '',
   ActionMsgNo INTEGER NOT NULL DEFAULT 0,
   LogNum      INTEGER NOT NULL DEFAULT 0,
   Pallet      CHAR(20) NOT NULL DEFAULT '',
-  Taken       BOOLEAN NOT NULL DEFAULT 0
+  Taken       BOOLEAN NOT NULL DEFAULT 0,
+  Unsure      BOOLEAN NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX PassedOver_SiteID ON PassedOver (SiteID, RepTable, ActionMsgNo, LogNum);
 

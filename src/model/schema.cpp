@@ -184,7 +184,7 @@ struct AddedColumn {
   std::string_view column;
 };
 
-constexpr AddedColumn kAddedColumns[] = {{"PassedOver", "Pallet"}, {"PassedOver", "Taken"}};
+constexpr AddedColumn kAddedColumns[] = {{"PassedOver", "Pallet"}, {"PassedOver", "Taken"}, {"PassedOver", "Unsure"}};
 
 // The rest of the column's line in its table's statement, up to the comma that ends it there.
 std::string DeclarationOf(const AddedColumn& added) {

@@ -275,6 +275,59 @@ TEST_F(KeylessTransferTest, StopBetweenTheWritesOfACycleLosesNoLineAndUndoesNoCh
   EXPECT_EQ(site.Count("PCS", "WHERE Pallet = '00000001' AND Grower = 'MOVED'"), 2);
 }
 
+// Where the cycle that brings the line waited for stops. A trigger that refuses a write stands for the stop.
+struct StopInTheLastCycle {
+  const char* name;
+  std::vector<const char*> program_stops;  // before the first of these writes to the program database
+  const char* site_refuses = nullptr;      // a line that the site's database will not keep
+};
+void PrintTo(const StopInTheLastCycle& stop, std::ostream* out) { *out << stop.name; }
+
+struct StopInTheLastCycleTest : KeylessTransferTest, testing::WithParamInterface<StopInTheLastCycle> {};
+
+// The next cycle takes what the stopped one did not, among it a line that reached the head office for a stage done
+// before, and leaves alone what the site did meanwhile with the lines that came, the line waited for among them.
+TEST_P(StopInTheLastCycleTest, LosesNoLineAndUndoesNoChange) {
+  const StopInTheLastCycle& stop = GetParam();
+  head_office.database().Execute("UPDATE PCS SET RepTransID = '' WHERE Pallet = '00000002' AND RecordType = 'GS'");
+  EXPECT_EQ(Pull(), "rows without a key passed over: 1 of PCS");
+  head_office.Add("TRANS", {{"Pallet", "00000003"}, {"Site", "HILL"}, {"RepTransID", "HO01-LATE"}});
+  MendKeys();
+
+  for (size_t i = 0; i < stop.program_stops.size(); ++i) {
+    world.program().ExecuteScript(fmt::format(
+        "CREATE TRIGGER Stop{} BEFORE {} BEGIN SELECT RAISE(ABORT, 'stopped'); END", i, stop.program_stops[i]));
+  }
+  if (stop.site_refuses) RefuseRows(site, "PCS", stop.site_refuses);
+  EXPECT_NE(Pull(), "");
+  for (size_t i = 0; i < stop.program_stops.size(); ++i) {
+    world.program().ExecuteScript(fmt::format("DROP TRIGGER Stop{}", i));
+  }
+  if (stop.site_refuses) AcceptRows(site);
+
+  site.database().ExecuteScript(
+      "UPDATE PCS SET Grower = 'MOVED', RepBatch = 0; UPDATE TRANS SET Trans_Note = 'MOVED', RepBatch = 0");
+  const int64_t changed = site.Count("PCS") + site.Count("TRANS");
+  EXPECT_EQ(Pull(), "");
+  EXPECT_TRUE(task.RevRepComplete);
+  for (const char* table : {"PCS", "TRANS"}) EXPECT_EQ(site.Count(table), head_office.Count(table)) << table;
+  EXPECT_EQ(site.Count("TRANS", "WHERE RepTransID = 'HO01-LATE'"), 1);
+  EXPECT_EQ(site.Count("PCS", "WHERE Grower = 'MOVED'") + site.Count("TRANS", "WHERE Trans_Note = 'MOVED'"), changed);
+  EXPECT_THAT(world.Rows<PassedOverRow>("WHERE Unsure OR NOT Taken"), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TransferThatWaited, StopInTheLastCycleTest,
+    testing::Values(StopInTheLastCycle{"AfterTheSiteKeptTheLine",
+                                       {"INSERT ON PassedOver WHEN NEW.Taken AND NEW.RepTable = 'PCS'",
+                                        "UPDATE OF PCSSuccess ON ActionMsg"}},
+                    StopInTheLastCycle{"BeforeItsStageIsRecorded", {"UPDATE OF PCSSuccess ON ActionMsg"}},
+                    StopInTheLastCycle{"WhileTheSiteKeepsTheLine", {}, "NEW.RepTransID GLOB 'HO01-M*'"},
+                    StopInTheLastCycle{"BeforeTheSiteKeepsTheLateLine",
+                                       {"INSERT ON PassedOver WHEN NEW.RepTable = 'TRANS'"}},
+                    StopInTheLastCycle{"BeforeTheTransferIsComplete", {"UPDATE OF RevRepComplete ON ActionMsg"}}),
+    [](const auto& stop) { return std::string(stop.param.name); });
+
 // A task that is no longer open is never pulled again, whether the pull completed it, the operator gave up on its rows
 // or the packhouse's users closed or deleted it. What it remembers would otherwise stay for good. A transfer announced
 // twice has two tasks, and what one of them took stays while the other is open.

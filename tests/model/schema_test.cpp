@@ -105,15 +105,17 @@ TEST(Schema, FileOfAnEarlierBuildIsBroughtUpToDateWithItsRowsIntact) {
   EXPECT_EQ(rows.at(0).ProxyPort + " " + rows.at(0).ProxyUser + " " + rows.at(1).ProxyPort, "8080 gate 10080");
 }
 
-// Earlier builds kept the rows that pulls passed over without their pallet, and without the rows that a transfer took.
+// Earlier builds kept the rows that pulls passed over without their pallet, and without the rows that a transfer took
+// or whether these were kept.
 // Both copies that start at once may have read the table as it was.
 TEST(Schema, RowsPassedOverInAnEarlierBuildStayWhenTheirTableGetsItsNewColumns) {
   TestInstallation world;
   const std::string file = world.folder / "Earlier.dbc";
-  const std::string earlier = ReplaceAll(kProgramDatabaseSql,
-                                         "LogNum      INTEGER NOT NULL DEFAULT 0,\n  Pallet      CHAR(20) NOT NULL "
-                                         "DEFAULT '',\n  Taken       BOOLEAN NOT NULL DEFAULT 0",
-                                         "LogNum      INTEGER NOT NULL DEFAULT 0");
+  const std::string earlier =
+      ReplaceAll(kProgramDatabaseSql,
+                 "LogNum      INTEGER NOT NULL DEFAULT 0,\n  Pallet      CHAR(20) NOT NULL "
+                 "DEFAULT '',\n  Taken       BOOLEAN NOT NULL DEFAULT 0,\n  Unsure      BOOLEAN NOT NULL DEFAULT 0",
+                 "LogNum      INTEGER NOT NULL DEFAULT 0");
   ASSERT_NE(earlier, kProgramDatabaseSql);
   Database::Create(file, earlier, [](Database& database) {
     database.Execute(
@@ -129,10 +131,11 @@ TEST(Schema, RowsPassedOverInAnEarlierBuildStayWhenTheirTableGetsItsNewColumns) 
                                  .ActionMsgNo = 4,
                                  .LogNum = 8,
                                  .Pallet = "00000002",
-                                 .Taken = true});
+                                 .Taken = true,
+                                 .Unsure = true});
   EXPECT_THAT(FindPassedOver(database, "CS01-RIVR", "PACKID", 4),
               testing::ElementsAre(testing::Pair(7, Remembered{}),
-                                   testing::Pair(8, Remembered{.pallet = "00000002", .taken = true})));
+                                   testing::Pair(8, Remembered{.pallet = "00000002", .taken = true, .unsure = true})));
   EXPECT_EQ(database.Query("PRAGMA integrity_check")[0][0].AsText(), "ok");
 
   // Declared as a new installation declares it.
