@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "faults/audit.h"
 #include "faults/table_log_refusal.h"
 
 namespace tandrel {
@@ -175,6 +177,85 @@ Aim AfterAPageThatPassedOver(Business& business, const Place& place, const HeadO
   return Aim::Of(moment, by_chance_too ? 12 : 0, dice);
 }
 
+// Lines of a transfer's table, by their numbers at the head office and their keys.
+struct Lines {
+  const TransferTable* table = nullptr;
+  std::vector<std::pair<int64_t, std::string>> lines;
+};
+
+// The lines that the answer to a coolstore's request of a transfer's pull brings and that the coolstore waited for:
+// their keys have been mended at the head office since.
+class WaitedLines {
+ public:
+  WaitedLines(Business& business, const Place& place)
+      : site_id_(place.link.SiteID),
+        head_office_(std::make_shared<Database>(OpenForTest(PackhouseFile(business.head_office.folder())))),
+        program_(std::make_shared<Database>(OpenForTest(place.world.installation.data_dir + kProgramDatabaseName))) {}
+
+  Lines BroughtBy(std::string_view request) const {
+    if (SetupValue(request, "TYPE") != "REQTFR" || SetupValue(request, "SITEID") != site_id_) return {};
+    const std::string name = SetupValue(request, "REPTABLE");
+    const auto table = std::ranges::find(kTransferTables, name, &TransferTable::name);
+    if (table == std::end(kTransferTables)) return {};
+    const std::string pallet = SetupValue(request, "REQPALLET");
+    Lines brought{.table = &*table};
+    for (const Row& row : program_->Query(
+             "SELECT LogNum FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND NOT Taken AND (? = '' OR Pallet = ?) "
+             "AND ActionMsgNo IN (SELECT RecordNum FROM ActionMsg WHERE Reference = ?)",
+             site_id_, name, pallet, pallet, SetupValue(request, "REQREFEREN"))) {
+      const Cursor mended = head_office_->Query(
+          fmt::format("SELECT {0} FROM {1} WHERE TransNo = ? AND {0} <> ''", table->key, table->name),
+          row.Integer("LogNum"));
+      if (!mended.empty()) brought.lines.emplace_back(row.Integer("LogNum"), mended[0].Text(table->key));
+    }
+    return brought;
+  }
+
+  // Whether the coolstore's packhouse holds one of the lines while its program is not sure that it came.
+  bool KeptButNotKnown(const Place& place, const Lines& brought) const {
+    Database site = OpenForTest(PackhouseFile(place.packhouse.folder()));
+    const TransferTable& table = *brought.table;
+    return std::ranges::any_of(brought.lines, [&](const auto& line) {
+      const auto& [number, key] = line;
+      const bool kept =
+          site.QueryInteger(fmt::format("SELECT count(*) FROM {} WHERE {} = ?", table.name, table.key), key) > 0;
+      const bool known = program_->QueryInteger(
+                             "SELECT count(*) FROM PassedOver WHERE SiteID = ? AND RepTable = ? AND LogNum = ? AND "
+                             "Taken AND NOT Unsure",
+                             site_id_, table.name, number) > 0;
+      return kept && !known;
+    });
+  }
+
+ private:
+  std::string site_id_;
+  std::shared_ptr<Database> head_office_, program_;
+};
+
+// A transfer's pull brings a line that it waited for, and the coolstore's program is killed at its first write to its
+// own database after its packhouse has kept the line: a moment when the packhouse may hold the line and the program not
+// know it. The site's users then change the line, and the next cycle must leave their change.
+Strike KillAsTheLineWaitedForIsKept(KeptProgram& program, Business& business, const Place& place, LineWatch& watch) {
+  const WaitedLines waited(business, place);
+  Lines brought;
+  const auto sign = [&](std::string_view request) {
+    brought = waited.BroughtBy(request);
+    return !brought.lines.empty();
+  };
+  DiskShim& disk = program.disk();
+  const auto arm = [&] {
+    disk.struck = false;
+    disk.Between(std::filesystem::canonical(PackhouseFile(place.packhouse.folder())).string(),
+                 std::filesystem::canonical(place.world.installation.data_dir + kProgramDatabaseName).string());
+    disk.fault = DiskFault::kCrashBetweenFiles;
+  };
+  if (!watch.StrikeAt(sign, arm, kAmbush)) return Strike::kMissed;
+  const bool struck = WaitUntil([&] { return disk.struck.load(); }, kAmbush);
+  disk.fault = DiskFault::kNone;
+  if (!struck) return Strike::kMissed;
+  return waited.KeptButNotKnown(place, brought) ? Strike::kAtItsMoment : Strike::kByChance;
+}
+
 Target ProgramTarget(KeptProgram& program, Business& business, const HeadOfficeStaff& staff, const Place* place,
                      LineWatch& watch) {
   Target target{.faults = {Plain(program.name() + " killed", [&](Dice&) { return program.Kill(); }),
@@ -192,6 +273,11 @@ Target ProgramTarget(KeptProgram& program, Business& business, const HeadOfficeS
                              const Aim aim =
                                  AfterAPageThatPassedOver(business, *place, staff, by_chance_too, dice.Another());
                              return aim.Struck(watch.StrikeAt(aim.sign, kill, kAmbush) && killed);
+                           },
+                           /*aimed=*/true});
+  target.faults.push_back({program.name() + " killed as a transfer keeps a line that it waited for",
+                           [&program, &business, place, &watch](Dice&, bool) {
+                             return KillAsTheLineWaitedForIsKept(program, business, *place, watch);
                            },
                            /*aimed=*/true});
   return target;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -15,15 +16,31 @@ using tandrel::DiskFault;
 
 tandrel::DiskShim& shim = tandrel::DiskShim::Map(std::getenv(tandrel::kDiskShimVariable));
 
+bool BeginsWith(const char* path, const char* start) { return std::strncmp(path, start, std::strlen(start)) == 0; }
+
+// Whether a crash between files meets this write.
+bool MeetsTheSecondFile(int file) {
+  char link[64], path[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", file);
+  const ssize_t length = readlink(link, path, sizeof path - 1);
+  if (length < 0) return false;
+  path[length] = '\0';
+  if (BeginsWith(path, shim.first)) shim.first_written = true;
+  return shim.first_written && BeginsWith(path, shim.second);
+}
+
 }  // namespace
 
 extern "C" ssize_t pwrite64(int file, const void* bytes, size_t count, off64_t offset) {
   const DiskFault fault = shim.fault;
-  if (fault == DiskFault::kNone || shim.writes_before-- > 0) return syscall(SYS_pwrite64, file, bytes, count, offset);
+  const bool passes = fault == DiskFault::kCrashBetweenFiles ? !MeetsTheSecondFile(file)
+                                                             : fault == DiskFault::kNone || shim.writes_before-- > 0;
+  if (passes) return syscall(SYS_pwrite64, file, bytes, count, offset);
 
-  if (fault == DiskFault::kCrash) shim.fault = DiskFault::kNone;
+  const bool crash = fault != DiskFault::kFull;
+  if (crash) shim.fault = DiskFault::kNone;
   shim.struck = true;
-  if (fault == DiskFault::kCrash) kill(getpid(), SIGKILL);
+  if (crash) kill(getpid(), SIGKILL);
   errno = ENOSPC;
   return -1;
 }
