@@ -105,12 +105,13 @@ class PageReader {
     return false;
   }
 
-  // Whether the head office has rows without a key between the two log numbers that its staff will mend.
-  bool PassesOverAMendedRow(const LoggedTable& table, int64_t after, int64_t before) const {
-    const Cursor keyless =
-        head_office_->Query(Query(table, "{1}", "AND {2} = '' AND {1} > ? AND {1} < ?"), Others(), after, before);
+  // Whether the page that the head office answers holds a row without a key that its staff will mend.
+  bool PassesOverAMendedRow(const Page& page) const {
+    const LoggedTable& table = *page.table;
+    const Cursor keyless = head_office_->Query(Query(table, "{1}, {2}", "AND {1} > ? ORDER BY {1} LIMIT ?"), Others(),
+                                               page.after, page.size);
     for (const Row& row : keyless) {
-      if (staff_.WillMend(table.name, row.Integer(table.log_number))) return true;
+      if (row.Text(table.key).empty() && staff_.WillMend(table.name, row.Integer(table.log_number))) return true;
     }
     return false;
   }
@@ -159,22 +160,35 @@ Aim ChangingPage(Business& business, const Place& place, const HeadOfficeStaff& 
   return Aim::Of(moment, by_chance_too ? 4 : 0, dice);
 }
 
-// The next page of a table after one that went on from where the site stood and passed over a row without a key, one
-// that the staff will mend, before others. Till the pull of the table ends, the row may be known to the program's
-// memory alone, since the site's last log number is past it. By chance, when it may, any page: a pull may keep up with
-// the head office for a while.
-Aim AfterAPageThatPassedOver(Business& business, const Place& place, const HeadOfficeStaff& staff, bool by_chance_too,
-                             Dice dice) {
-  const auto moment = [reader = PageReader(business, place, staff),
-                       last = Page()](std::string_view request) mutable -> std::optional<bool> {
+// A page of a table that goes on from where the site stood and passes over a row without a key, one that the staff will
+// mend. Once the site has kept it, its last log number is past the row, which only the program's memory then knows. By
+// chance, when it may, any page: a pull may keep up with the head office for a while.
+Aim PassingOverAMendedRow(Business& business, const Place& place, const HeadOfficeStaff& staff, bool by_chance_too,
+                          Dice dice) {
+  const auto moment = [reader = PageReader(business, place, staff)](std::string_view request) -> std::optional<bool> {
     const auto page = reader.Read(request);
-    if (!page) return std::nullopt;
-    const Page before = std::exchange(last, *page);
-    if (!page->table) return std::nullopt;
-    const bool next = page->table == before.table && page->after > before.after;
-    return next && before.beyond_the_site && reader.PassesOverAMendedRow(*page->table, before.after, page->after);
+    if (!page || !page->table) return std::nullopt;
+    return page->beyond_the_site && reader.PassesOverAMendedRow(*page);
   };
   return Aim::Of(moment, by_chance_too ? 12 : 0, dice);
+}
+
+// Once `sign` has picked out a call within `patience`, the program is killed at its first write to its own database
+// after one to its packhouse: where the packhouse may hold what the call brought and the program not know it. False
+// when no call came, or the program made no such writes.
+bool KillBetweenItsFiles(KeptProgram& program, const Place& place, LineWatch& watch, LineWatch::Sign sign,
+                         std::chrono::milliseconds patience = kAmbush) {
+  DiskShim& disk = program.disk();
+  const auto arm = [&] {
+    disk.struck = false;
+    disk.Between(std::filesystem::canonical(PackhouseFile(place.packhouse.folder())).string(),
+                 std::filesystem::canonical(place.world.installation.data_dir + kProgramDatabaseName).string());
+    disk.fault = DiskFault::kCrashBetweenFiles;
+  };
+  if (!watch.StrikeAt(std::move(sign), arm, patience)) return false;
+  const bool struck = WaitUntil([&] { return disk.struck.load(); }, kAmbush);
+  disk.fault = DiskFault::kNone;
+  return struck;
 }
 
 // Lines of a transfer's table, by their numbers at the head office and their keys.
@@ -242,17 +256,8 @@ Strike KillAsTheLineWaitedForIsKept(KeptProgram& program, Business& business, co
     brought = waited.BroughtBy(request);
     return !brought.lines.empty();
   };
-  DiskShim& disk = program.disk();
-  const auto arm = [&] {
-    disk.struck = false;
-    disk.Between(std::filesystem::canonical(PackhouseFile(place.packhouse.folder())).string(),
-                 std::filesystem::canonical(place.world.installation.data_dir + kProgramDatabaseName).string());
-    disk.fault = DiskFault::kCrashBetweenFiles;
-  };
-  if (!watch.StrikeAt(sign, arm, kAmbush)) return Strike::kMissed;
-  const bool struck = WaitUntil([&] { return disk.struck.load(); }, kAmbush);
-  disk.fault = DiskFault::kNone;
-  if (!struck) return Strike::kMissed;
+  // A line is mended now and then, and each brings one moment.
+  if (!KillBetweenItsFiles(program, place, watch, sign, 4 * kAmbush)) return Strike::kMissed;
   return waited.KeptButNotKnown(place, brought) ? Strike::kAtItsMoment : Strike::kByChance;
 }
 
@@ -266,13 +271,11 @@ Target ProgramTarget(KeptProgram& program, Business& business, const HeadOfficeS
                 .longest_respite = 2500ms,
                 .look_after = [&] { program.KeepRunning(); }};
   if (!place || !place->IsCoolstore()) return target;
-  target.faults.push_back({program.name() + " killed while a pull holds a row passed over",
+  target.faults.push_back({program.name() + " killed as a pull keeps a page that passes over a row",
                            [&program, &business, &staff, place, &watch](Dice& dice, bool by_chance_too) {
-                             bool killed = false;
-                             const auto kill = [&] { killed = program.Kill(); };
                              const Aim aim =
-                                 AfterAPageThatPassedOver(business, *place, staff, by_chance_too, dice.Another());
-                             return aim.Struck(watch.StrikeAt(aim.sign, kill, kAmbush) && killed);
+                                 PassingOverAMendedRow(business, *place, staff, by_chance_too, dice.Another());
+                             return aim.Struck(KillBetweenItsFiles(program, *place, watch, aim.sign));
                            },
                            /*aimed=*/true});
   target.faults.push_back({program.name() + " killed as a transfer keeps a line that it waited for",

@@ -177,10 +177,12 @@ void HeadOfficeStaff::BlankLineOf(const std::string& reference, Place& sender) {
   const Row line = lines[dice_.Below(lines.size())];
   Table(head_office_.database(), table).Update(line.rowid(), {{"RepTransID", ""}});
   Place& receiver = &sender == &business_.places[0] ? business_.places[1] : business_.places[0];
+  // Mended once the receiver has told of it, or once it would long have done so. A line mended before the receiver
+  // pulled the transfer would never be passed over.
   blanked_.push_back({.row = {std::string(table), line.Text("RepTransID")},
                       .key_field = "RepTransID",
                       .rowid = line.rowid(),
-                      .due = steady_clock::now() + 8s,
+                      .due = steady_clock::now() + 60s,
                       .reference = reference,
                       .receiver = &receiver});
   amends_.without_key.insert(blanked_.back().row);
