@@ -126,9 +126,9 @@ class HeldVersion {
 };
 
 void PostRow(Database& packhouse, RowCopier& copier, std::optional<PackRuns>& pack_runs,
-             std::optional<HeldVersion>& held, const Posting& posting, const Row& row) {
+             std::optional<HeldVersion>& held, bool adds_only, const Row& row) {
   if (const auto rowid = copier.Find(row)) {
-    if (!posting.adds_only && (!held || held->IsOlder(*rowid, row))) copier.Update(*rowid, row);
+    if (!adds_only && (!held || held->IsOlder(*rowid, row))) copier.Update(*rowid, row);
     return;
   }
   if (!pack_runs) return static_cast<void>(copier.Insert(row));
@@ -160,15 +160,21 @@ std::vector<size_t> PostReverseRep(const Installation& installation, Database& p
   if (posting.before_writing) posting.before_writing(passed_over);
 
   Transaction transaction(packhouse);
+  size_t i = 0;
   try {
-    for (const Row& row : rows) {
-      if (copier.HasKey(row)) PostRow(packhouse, copier, pack_runs, held, posting, row);
+    for (; i < rows.size(); ++i) {
+      const bool adds_only = posting.adds_only && posting.adds_only(i);
+      if (copier.HasKey(rows[i])) PostRow(packhouse, copier, pack_runs, held, adds_only, rows[i]);
     }
+    transaction.Commit();
   } catch (const Error& error) {
-    if (ConcernsOneRow(error, packhouse)) transaction.Commit();
+    // A fault of one row ends the posting at that row and keeps those before it; any other keeps none.
+    const bool one_row = i < rows.size() && ConcernsOneRow(error, packhouse);
+    if (one_row) transaction.Commit();
+    if (posting.after_keeping) posting.after_keeping(one_row ? i : 0);
     throw;
   }
-  transaction.Commit();
+  if (posting.after_keeping) posting.after_keeping(rows.size());
   return passed_over;
 }
 

@@ -17,11 +17,15 @@ struct Posting {
   // When named, a row that the site holds is written only where the site's copy has a lower number in this field. A
   // copy at the same number came before and may have been applied since; posted again, it would be applied again.
   std::string_view newer_by;
-  // When set, a row that the site holds is left as the site has it, and only the rows that it lacks are added.
-  bool adds_only = false;
+  // When set, it tells of each row, by its place, whether it is only added where the site lacks it: a row that the site
+  // holds is then left as the site has it.
+  std::function<bool(size_t)> adds_only;
   // Told the places of the rows without a key before any row is written, so that they can be remembered in another
   // file first: a stop between the two files then forgets none.
   std::function<void(const std::vector<size_t>&)> before_writing;
+  // Told, once the site has kept them, how many of the rows it kept, from the first: all of them, or those before one
+  // that it refused.
+  std::function<void(size_t)> after_keeping;
 };
 
 // Adds the rows that the site lacks and, unless `posting` says otherwise, updates those it has. `rep_table` is the name

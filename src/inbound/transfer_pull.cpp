@@ -65,9 +65,12 @@ struct Memory {
   // Whether the stage, or in the pack-ID stage the pallet, has been posted before.
   bool Knows(const std::string& pallet) const { return Holds(own, pallet) || Holds(others, pallet); }
   bool Took(int64_t number) const { return Took(own, number) || Took(others, number); }
-  // Whether rows of the stage, or of the pallet, may have come that no task is sure of.
-  bool Unsure(const std::string& pallet) const { return Unsure(own, pallet) || Unsure(others, pallet); }
-  bool UnsureAnywhere() const { return Unsure(own, std::nullopt) || Unsure(others, std::nullopt); }
+  // Whether the row may have come, in a posting that stopped, and no task is sure of it.
+  bool Unsure(int64_t number) const { return !Took(number) && (Unsure(own, number) || Unsure(others, number)); }
+  bool UnsureAnywhere() const {
+    return std::ranges::any_of(own, [&](const auto& row) { return Unsure(row.first); }) ||
+           std::ranges::any_of(others, [&](const auto& row) { return Unsure(row.first); });
+  }
   // Whether this task, or also another of the transfer, waits there for rows without a key.
   bool Waits() const { return Waits(own); }
   bool WaitsAnywhere() const { return Waits(own) || Waits(others); }
@@ -83,11 +86,9 @@ struct Memory {
     const auto found = rows.find(number);
     return found != rows.end() && found->second.taken && !found->second.unsure;
   }
-  // Of every pallet where there is none.
-  bool Unsure(const RowsPassedOver& rows, const std::optional<std::string>& pallet) const {
-    return std::ranges::any_of(rows, [&](const auto& row) {
-      return row.second.unsure && (!pallet || row.second.pallet == *pallet) && !Took(row.first);
-    });
+  static bool Unsure(const RowsPassedOver& rows, int64_t number) {
+    const auto found = rows.find(number);
+    return found != rows.end() && found->second.taken && found->second.unsure;
   }
 };
 
@@ -222,28 +223,45 @@ class TransferPull {
   // Posts what the stage, or in the pack-ID stage the pallet, has to take, and records it as done unless rows were
   // passed over. False when they were: it then comes again at every cycle.
   //
-  // What comes is remembered, as unsure, before the site's database keeps it, and as sure afterwards, or in a cycle
-  // that looks again once it has; the stage is recorded last. A stop or a failure before the rows are sure leaves rows
-  // that may or may not have been kept, and the site may have changed them since: the next posting adds those that
-  // the site lacks and leaves the others as they are.
+  // What comes is remembered, as unsure, before the site's database keeps it, and afterwards as what the site kept:
+  // sure, or in a cycle that looks again only once it has. The stage is recorded last. A stop before the rows are sure
+  // leaves rows that may or may not have been kept, and the site may have changed them since: the next posting adds
+  // those that the site lacks and leaves the others as they are.
   bool Post(const Stage& stage, const Cursor& rows, const std::string& pallet, const std::function<void()>& record) {
     if (stage.brings_pallets && !rows.empty()) RegisterPallets(rows);
     const Memory& memory = memories_[stage.table];
     const std::optional<Cursor> untaken = NotTakenBefore(rows, memory, pallet);
     const Cursor& to_post = untaken ? *untaken : rows;
+    const RowsPassedOver before = memory.own;
     std::vector<size_t> keyless;
-    if (!to_post.empty()) {
+    // Of the rows posted, the first `kept`.
+    const auto remember = [&](size_t kept, bool sure) {
+      Cursor came = to_post.EmptyCopy();
+      for (size_t i = 0; i < kept; ++i) came.Append(to_post[i]);
+      std::vector<size_t> passed_over;
+      std::ranges::copy_if(keyless, std::back_inserter(passed_over), [&](size_t i) { return i < kept; });
+      Remember(stage.table, Remembering(before, pallet, rows, came, passed_over, sure));
+    };
+    if (to_post.empty()) {
+      remember(0, !looks_again_);
+    } else {
       // Another task completed the transfer, and what it took is no longer remembered: the rows that the site holds
       // came then.
-      const Posting posting{.adds_only = memory.Unsure(pallet) || (!untaken && taken_by_another_),
-                            .before_writing = [&](const std::vector<size_t>& passed_over) {
-                              Remember(stage.table,
-                                       Remembering(memory.own, pallet, rows, to_post, passed_over, /*sure=*/false));
-                            }};
-      keyless = PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo, posting);
+      const bool adds_only = !untaken && taken_by_another_;
+      std::set<size_t> unsure;
+      for (size_t i = 0; i < to_post.size(); ++i) {
+        if (memory.Unsure(NumberOf(to_post[i]))) unsure.insert(i);
+      }
+      const Posting posting{.adds_only = [&](size_t i) { return adds_only || unsure.contains(i); },
+                            .before_writing =
+                                [&](const std::vector<size_t>& passed_over) {
+                                  keyless = passed_over;
+                                  remember(to_post.size(), /*sure=*/false);
+                                },
+                            .after_keeping = [&](size_t kept) { remember(kept, !looks_again_); }};
+      PostReverseRep(replication_.installation, *packhouse_, stage.table, to_post, task_.MsgTo, posting);
     }
     const bool whole = !passed_over_.Add(stage.table, keyless.size());
-    Remember(stage.table, Remembering(memory.own, pallet, rows, to_post, keyless, /*sure=*/!looks_again_));
     if (whole) record();
     return whole;
   }
@@ -265,14 +283,21 @@ class TransferPull {
   }
 
   // What the stage or the pallet remembers after a posting: what came, and what was passed over. Of the rows that it
-  // waited for, those that `fetched` lacks have been deleted at the source.
+  // waited for, those that `fetched` lacks have been deleted at the source. Until the cycle is sure of what came, such
+  // a row is kept as unsure, so that a stop before its second look leaves that look to the next cycle.
   static RowsPassedOver Remembering(RowsPassedOver rows, const std::string& pallet, const Cursor& fetched,
                                     const Cursor& posted, std::span<const size_t> keyless, bool sure) {
     std::set<int64_t> at_the_source;
     for (const Row& row : fetched) at_the_source.insert(NumberOf(row));
-    std::erase_if(rows, [&](const auto& row) {
-      return !row.second.taken && row.second.pallet == pallet && !at_the_source.contains(row.first);
-    });
+    for (auto row = rows.begin(); row != rows.end();) {
+      const bool deleted = !row->second.taken && row->second.pallet == pallet && !at_the_source.contains(row->first);
+      if (deleted && sure) {
+        row = rows.erase(row);
+        continue;
+      }
+      if (deleted) row->second = Remembered{.pallet = pallet, .taken = true, .unsure = true};
+      ++row;
+    }
     for (const Row& row : posted) {
       if (NumberOf(row) != 0) rows[NumberOf(row)] = Remembered{.pallet = pallet, .taken = true, .unsure = !sure};
     }

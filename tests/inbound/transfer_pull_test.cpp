@@ -101,6 +101,17 @@ TEST_F(TransferPullTest, PalletThatComesAgainIsPulledAgain) {
   EXPECT_EQ(world.Rows<RevRepPalletsRow>("WHERE ActionMsgNo = ? AND Complete", task.RecordNum).size(), 3u);
 }
 
+// The site held a pallet's line from an earlier transfer. A row refused before it cut the posting short, and the line
+// must still be brought up to date.
+TEST_F(TransferPullTest, PalletThatCameBeforeIsBroughtUpToDateAfterARowBeforeItWasRefused) {
+  site.Add("PCS",
+           {{"RecordType", "PS"}, {"Pallet", "00000003"}, {"Site", "RIVR"}, {"Fruit", 1}, {"RepTransID", "HO01-3"}});
+  RefuseRows(site, "PCS", "NEW.Pallet = '00000002'");
+  EXPECT_TRUE(Pull().error);
+  AcceptRows(site);
+  ExpectWholeTransfer();
+}
+
 TEST_F(TransferPullTest, SecondAnnouncementDoesNotLetTheFirstCompleteWithoutItsPackIDs) {
   RefuseRows(site, "PACKID");
   Pull();
@@ -280,6 +291,7 @@ struct StopInTheLastCycle {
   const char* name;
   std::vector<const char*> program_stops;  // before the first of these writes to the program database
   const char* site_refuses = nullptr;      // a line that the site's database will not keep
+  bool deleted = false;                    // the head office deletes the line waited for, rather than mend it
 };
 void PrintTo(const StopInTheLastCycle& stop, std::ostream* out) { *out << stop.name; }
 
@@ -292,7 +304,11 @@ TEST_P(StopInTheLastCycleTest, LosesNoLineAndUndoesNoChange) {
   head_office.database().Execute("UPDATE PCS SET RepTransID = '' WHERE Pallet = '00000002' AND RecordType = 'GS'");
   EXPECT_EQ(Pull(), "rows without a key passed over: 1 of PCS");
   head_office.Add("TRANS", {{"Pallet", "00000003"}, {"Site", "HILL"}, {"RepTransID", "HO01-LATE"}});
-  MendKeys();
+  if (stop.deleted) {
+    head_office.database().Execute("DELETE FROM PCS WHERE RepTransID = ''");
+  } else {
+    MendKeys();
+  }
 
   for (size_t i = 0; i < stop.program_stops.size(); ++i) {
     world.program().ExecuteScript(fmt::format(
@@ -318,14 +334,16 @@ TEST_P(StopInTheLastCycleTest, LosesNoLineAndUndoesNoChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     TransferThatWaited, StopInTheLastCycleTest,
-    testing::Values(StopInTheLastCycle{"AfterTheSiteKeptTheLine",
-                                       {"INSERT ON PassedOver WHEN NEW.Taken AND NEW.RepTable = 'PCS'",
-                                        "UPDATE OF PCSSuccess ON ActionMsg"}},
-                    StopInTheLastCycle{"BeforeItsStageIsRecorded", {"UPDATE OF PCSSuccess ON ActionMsg"}},
-                    StopInTheLastCycle{"WhileTheSiteKeepsTheLine", {}, "NEW.RepTransID GLOB 'HO01-M*'"},
-                    StopInTheLastCycle{"BeforeTheSiteKeepsTheLateLine",
-                                       {"INSERT ON PassedOver WHEN NEW.RepTable = 'TRANS'"}},
-                    StopInTheLastCycle{"BeforeTheTransferIsComplete", {"UPDATE OF RevRepComplete ON ActionMsg"}}),
+    testing::Values(
+        StopInTheLastCycle{
+            "AfterTheSiteKeptTheLine",
+            {"INSERT ON PassedOver WHEN NEW.Taken AND NEW.RepTable = 'PCS'", "UPDATE OF PCSSuccess ON ActionMsg"}},
+        StopInTheLastCycle{"BeforeItsStageIsRecorded", {"UPDATE OF PCSSuccess ON ActionMsg"}},
+        StopInTheLastCycle{
+            "BeforeItsStageIsRecordedAfterItWasDeleted", {"UPDATE OF PCSSuccess ON ActionMsg"}, nullptr, true},
+        StopInTheLastCycle{"WhileTheSiteKeepsTheLine", {}, "NEW.RepTransID GLOB 'HO01-M*'"},
+        StopInTheLastCycle{"BeforeTheSiteKeepsTheLateLine", {"INSERT ON PassedOver WHEN NEW.RepTable = 'TRANS'"}},
+        StopInTheLastCycle{"BeforeTheTransferIsComplete", {"UPDATE OF RevRepComplete ON ActionMsg"}}),
     [](const auto& stop) { return std::string(stop.param.name); });
 
 // A task that is no longer open is never pulled again, whether the pull completed it, the operator gave up on its rows
