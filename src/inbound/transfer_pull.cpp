@@ -62,11 +62,16 @@ struct Memory {
   RowsPassedOver own;     // as the program database holds this task's
   RowsPassedOver others;  // the other tasks'
 
+  // How sure a task is that a row came; of the transfer, the surest of its tasks.
+  enum Came { kNot, kUnsure, kSure };
+  static Came CameOf(const Remembered& row) { return !row.taken ? kNot : row.unsure ? kUnsure : kSure; }
+  Came CameOf(int64_t number) const { return std::max(CameOf(own, number), CameOf(others, number)); }
+
   // Whether the stage, or in the pack-ID stage the pallet, has been posted before.
   bool Knows(const std::string& pallet) const { return Holds(own, pallet) || Holds(others, pallet); }
-  bool Took(int64_t number) const { return Took(own, number) || Took(others, number); }
+  bool Took(int64_t number) const { return CameOf(number) == kSure; }
   // Whether the row may have come, in a posting that stopped, and no task is sure of it.
-  bool Unsure(int64_t number) const { return !Took(number) && (Unsure(own, number) || Unsure(others, number)); }
+  bool Unsure(int64_t number) const { return CameOf(number) == kUnsure; }
   bool UnsureAnywhere() const {
     return std::ranges::any_of(own, [&](const auto& row) { return Unsure(row.first); }) ||
            std::ranges::any_of(others, [&](const auto& row) { return Unsure(row.first); });
@@ -82,13 +87,9 @@ struct Memory {
   static bool Holds(const RowsPassedOver& rows, const std::string& pallet) {
     return std::ranges::any_of(rows, [&](const auto& row) { return row.second.pallet == pallet; });
   }
-  static bool Took(const RowsPassedOver& rows, int64_t number) {
+  static Came CameOf(const RowsPassedOver& rows, int64_t number) {
     const auto found = rows.find(number);
-    return found != rows.end() && found->second.taken && !found->second.unsure;
-  }
-  static bool Unsure(const RowsPassedOver& rows, int64_t number) {
-    const auto found = rows.find(number);
-    return found != rows.end() && found->second.taken && found->second.unsure;
+    return found == rows.end() ? kNot : CameOf(found->second);
   }
 };
 
@@ -156,15 +157,13 @@ class TransferPull {
       // was kept.
       const Remembered read{.pallet = row.Pallet, .taken = row.Taken, .unsure = row.Taken && row.Unsure};
       const auto [remembered, first] = rows.try_emplace(row.LogNum, read);
-      if (!first && Certainty(read) > Certainty(remembered->second)) remembered->second = read;
+      if (!first && Memory::CameOf(read) > Memory::CameOf(remembered->second)) remembered->second = read;
     }
     taken_by_another_ = program_.QueryInteger(fmt::format("SELECT EXISTS (SELECT 1 FROM ActionMsg WHERE RecordNum IN "
                                                           "({}) AND RecordNum <> ? AND RevRepComplete)",
                                                           kTasksOfTheTransfer),
                                               task_.RecordNum, task_.RecordNum) != 0;
   }
-
-  static int Certainty(const Remembered& row) { return !row.taken ? 0 : row.unsure ? 1 : 2; }
 
   // A stage that is recorded is done, unless rows that came for it later were passed over.
   bool IsDone(const Stage& stage) { return stage.done && task_.*stage.done && !memories_[stage.table].Waits(); }
@@ -283,20 +282,16 @@ class TransferPull {
   }
 
   // What the stage or the pallet remembers after a posting: what came, and what was passed over. Of the rows that it
-  // waited for, those that `fetched` lacks have been deleted at the source. Until the cycle is sure of what came, such
-  // a row is kept as unsure, so that a stop before its second look leaves that look to the next cycle.
+  // waited for, those that `fetched` lacks have been deleted at the source: no longer waited for, they are unsure until
+  // the cycle is sure of what came, so that a stop before its second look leaves that look to the next cycle.
   static RowsPassedOver Remembering(RowsPassedOver rows, const std::string& pallet, const Cursor& fetched,
                                     const Cursor& posted, std::span<const size_t> keyless, bool sure) {
     std::set<int64_t> at_the_source;
     for (const Row& row : fetched) at_the_source.insert(NumberOf(row));
-    for (auto row = rows.begin(); row != rows.end();) {
-      const bool deleted = !row->second.taken && row->second.pallet == pallet && !at_the_source.contains(row->first);
-      if (deleted && sure) {
-        row = rows.erase(row);
-        continue;
+    for (auto& [number, row] : rows) {
+      if (!row.taken && row.pallet == pallet && !at_the_source.contains(number)) {
+        row = Remembered{.pallet = pallet, .taken = true, .unsure = !sure};
       }
-      if (deleted) row->second = Remembered{.pallet = pallet, .taken = true, .unsure = true};
-      ++row;
     }
     for (const Row& row : posted) {
       if (NumberOf(row) != 0) rows[NumberOf(row)] = Remembered{.pallet = pallet, .taken = true, .unsure = !sure};

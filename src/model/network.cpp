@@ -58,9 +58,8 @@ void ChangePassedOver(Database& program, std::string_view site_id, std::string_v
           site_id, table, action_msg_no, number, row.pallet, row.taken, row.unsure);
     } else if (was->second != row) {
       program.Execute(
-          "UPDATE PassedOver SET Pallet = ?, Taken = ?, Unsure = ? WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = "
-          "? "
-          "AND LogNum = ?",
+          "UPDATE PassedOver SET Pallet = ?, Taken = ?, Unsure = ? "
+          "WHERE SiteID = ? AND RepTable = ? AND ActionMsgNo = ? AND LogNum = ?",
           row.pallet, row.taken, row.unsure, site_id, table, action_msg_no, number);
     }
   }
